@@ -1,0 +1,26 @@
+#include "cycle/main_loop.h"
+
+#include "cycle/game_state.h"
+#include "play/play_game.h"
+#include "results/top_ten.h"
+#include "screen/console.h"
+#include "screen/graphics.h"
+#include "screen/keyboard.h"
+
+int MainLoop() {
+  gState.lastKey = 'Y';
+  while (gState.lastKey == 'y' || gState.lastKey == 'Y') {
+    if (!NewGame()) return 1;
+    PlayGame();
+    if (gState.lastKey == kKeyEsc) {
+      // An abandoned game is lost by 0 to 64, whatever stands on the board.
+      gState.humanCount = 0;
+      gState.computerCount = 64;
+    }
+    DrawText(230, 20, "Game complete");
+    gState.lastKey = GetKey();
+    CloseGraphics();
+    if (!UpdateTopTen()) return kExitResultsFile;
+  }
+  return 0;
+}

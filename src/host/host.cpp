@@ -1,0 +1,9 @@
+#include "host/host.h"
+
+namespace {
+Host* currentHost = nullptr;
+}
+
+void SetHost(Host* host) { currentHost = host; }
+
+Host& CurrentHost() { return *currentHost; }

@@ -1,0 +1,71 @@
+#include "host/scripted_host.h"
+
+#include <cstring>
+
+#include "cycle/game_state.h"
+#include "cycle/random.h"
+#include "screen/console.h"
+#include "screen/graphics.h"
+#include "screen/keyboard.h"
+#include "screen/speaker.h"
+
+void ScriptedHost::AddChar(std::int64_t atMs, std::uint8_t character) {
+  script.push_back({atMs * 1000, false, character});
+}
+
+void ScriptedHost::AddScan(std::int64_t atMs, std::uint8_t scanCode) {
+  script.push_back({atMs * 1000, true, scanCode});
+}
+
+void ScriptedHost::AddText(std::int64_t atMs, const char* text) {
+  for (const char* p = text; *p != '\0'; ++p) AddChar(atMs++, static_cast<std::uint8_t>(*p));
+}
+
+void ScriptedHost::Release() {
+  while (nextKey < script.size() && script[nextKey].atUs <= nowUs) {
+    const ScriptedKey& key = script[nextKey++];
+    if (key.extended) {
+      PushScanKey(key.code);
+    } else {
+      PushCharKey(key.code);
+    }
+  }
+}
+
+void ScriptedHost::WaitUntil(std::int64_t timeUs) {
+  if (timeUs > nowUs) {
+    delayedUs += timeUs - nowUs;
+    nowUs = timeUs;
+  }
+  Release();
+}
+
+void ScriptedHost::PumpEvents() { Release(); }
+
+void ScriptedHost::WaitForKey() {
+  Release();
+  if (KeyQueued()) return;
+  if (nextKey >= script.size()) throw ScriptEnded{};
+  if (script[nextKey].atUs > nowUs) nowUs = script[nextKey].atUs;
+  Release();
+}
+
+void ScriptedHost::SetTone(std::uint16_t hz, std::int64_t atUs) { tones.push_back({atUs, hz}); }
+
+void ScriptedHost::OnDraw(const DrawOp& op) {
+  if (!logDrawing) return;
+  draws.push_back({op, op.text != nullptr ? std::string(op.text) : std::string()});
+}
+
+void ResetProgram(Host* host) {
+  SetHost(host);
+  ResetGameState();
+  randomSeed = 0;
+  std::memset(&gGraphics, 0, sizeof gGraphics);
+  gScreenMode = ScreenMode::kText;
+  gConsole.color = kDefaultTextColor;
+  gConsole.reading = false;
+  ClearConsole();
+  ClearKeyQueue();
+  ResetTimeline();
+}

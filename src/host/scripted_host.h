@@ -1,0 +1,62 @@
+// A host for tests: a virtual clock that delays advance (nothing sleeps), keys
+// released at given virtual times, and logs of the speaker and of drawing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+// Thrown when the game waits for a key and the script has none left; the test
+// harness catches it to end a run. Game code never sees exceptions otherwise.
+struct ScriptEnded {};
+
+struct ToneChange {
+  std::int64_t atUs;
+  std::uint16_t hz;  // 0: off
+};
+
+struct LoggedDraw {
+  DrawOp op;
+  std::string text;
+};
+
+class ScriptedHost : public Host {
+ public:
+  // Keys arrive at virtual times in milliseconds. Times must not decrease.
+  void AddChar(std::int64_t atMs, std::uint8_t character);
+  void AddScan(std::int64_t atMs, std::uint8_t scanCode);
+  void AddText(std::int64_t atMs, const char* text);  // one character per ms from atMs
+
+  bool OpenWindow() override { return windowAvailable; }
+  std::int64_t NowUs() override { return nowUs; }
+  void WaitUntil(std::int64_t timeUs) override;
+  void PumpEvents() override;
+  void WaitForKey() override;
+  void SetTone(std::uint16_t hz, std::int64_t atUs) override;
+  void OnDraw(const DrawOp& op) override;
+
+  // Virtual time spent in delays (WaitUntil) alone.
+  std::int64_t delayedUs = 0;
+  bool windowAvailable = true;
+  bool logDrawing = true;
+  std::int64_t nowUs = 0;
+  std::vector<ToneChange> tones;
+  std::vector<LoggedDraw> draws;
+  std::size_t keysLeft() const { return script.size() - nextKey; }
+
+ private:
+  struct ScriptedKey {
+    std::int64_t atUs;
+    bool extended;
+    std::uint8_t code;
+  };
+  void Release();
+  std::vector<ScriptedKey> script;
+  std::size_t nextKey = 0;
+};
+
+// Puts the whole program state back to program start and installs host:
+// game record, random sequence, screens, keyboard queue, timeline.
+void ResetProgram(Host* host);

@@ -1,0 +1,5 @@
+// The human's key loop for one game.
+#pragma once
+
+// Runs the game until the human presses Esc (lastKey 27) or the game is over (lastKey 13).
+void PlayGame();

@@ -1,0 +1,93 @@
+#include "screen/board_screen.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "cycle/game_state.h"
+#include "cycle/random.h"
+#include "screen/graphics.h"
+#include "screen/speaker.h"
+
+namespace {
+
+int Nearest(double v) { return static_cast<int>(std::lround(v)); }
+
+}  // namespace
+
+void DrawBoard() {
+  const int size = gState.boardSize;
+  gState.boardOriginX = static_cast<std::int16_t>(320 - ((gState.cellWidth + 3) * size) / 2);
+  gState.boardOriginY = static_cast<std::int16_t>(180 - ((gState.cellHeight + 1) * size) / 2);
+  gState.cellWidth = static_cast<std::uint8_t>(gState.cellWidth + 2);
+  gState.cellHeight = static_cast<std::uint8_t>(gState.cellHeight + 2);
+  gState.boardOriginX = static_cast<std::int16_t>(gState.boardOriginX + 2);
+  gState.boardOriginY = static_cast<std::int16_t>(gState.boardOriginY + 4);
+  SetFillPattern(kSolidFill, kBlue);
+  for (int x = 1; x <= size; ++x) {
+    for (int y = 1; y <= size; ++y) {
+      const int left = gState.boardOriginX + (x - 1) * gState.cellWidth;
+      const int top = gState.boardOriginY + (y - 1) * gState.cellHeight;
+      const int right = gState.boardOriginX + x * gState.cellWidth - 9;
+      const int bottom = gState.boardOriginY + y * gState.cellHeight - 6;
+      SetDrawColor(kLightGrey);
+      DrawBar3D(left, top, right, bottom, 4, true);
+      SetDrawColor(kWhite);
+      DrawRectangle(left, top, right, bottom);
+    }
+  }
+}
+
+void PutPiece(bool isHuman, std::int16_t x, std::int16_t y) {
+  if (isHuman) {
+    SetFillPattern(kInterleaveFill, kLightCyan);
+    gState.board[CellIndex(x, y)] = kHuman;
+  } else {
+    SetFillPattern(kInterleaveFill, kLightRed);
+    gState.board[CellIndex(x, y)] = kComputer;
+  }
+  // The circle takes the current drawing colour, white between operations;
+  // the fill below stops only at white.
+  const int cx = gState.boardOriginX + Nearest(gState.cellWidth * (x - 0.6));
+  const int cy = gState.boardOriginY + Nearest(gState.cellHeight * (y - 0.6));
+  DrawCircle(cx, cy, gState.cellWidth / 3);
+  FloodFillArea(gState.boardOriginX + Nearest(gState.cellWidth * (x - 0.5)),
+                gState.boardOriginY + Nearest(gState.cellHeight * (y - 0.5)), kWhite);
+  const unsigned t = NextRandom(15) + 1u;
+  for (int i = 0; i < 5; ++i) {
+    ToneOn(static_cast<std::uint16_t>(x * t * 32));
+    DelayMs(8);
+    ToneOn(static_cast<std::uint16_t>(y * t * 256));
+    DelayMs(8);
+  }
+  ToneOff();
+  DelayMs(30);
+}
+
+void DrawSidePanels() {
+  SetDrawColor(kLightGrey);
+  DrawRectangle(20, 11, 107, 41);
+  DrawRectangle(529, 11, 616, 41);
+  SetDrawColor(kWhite);
+  DrawRectangle(70, 15, gState.cellWidth + 60, gState.cellHeight + 5);
+  DrawRectangle(580, 15, gState.cellWidth + 570, gState.cellHeight + 5);
+  SetFillPattern(kInterleaveFill, kLightCyan);
+  FloodFillArea(71, 16, kWhite);
+  SetFillPattern(kInterleaveFill, kLightRed);
+  FloodFillArea(581, 16, kWhite);
+  SetTextFont(kTriplexFont, kHorizontal, 2);
+  DrawText(59, 14, ":");
+  DrawText(569, 14, ":");
+}
+
+void ShowScore() {
+  CountDiscs();
+  SetFillPattern(kSolidFill, kBlack);
+  FillBar(27, 14, 54, 37);
+  FillBar(537, 14, 564, 37);
+  SetDrawColor(kWhite);
+  char number[8];
+  std::snprintf(number, sizeof number, "%d", gState.humanCount);
+  DrawText(29, 16, number);
+  std::snprintf(number, sizeof number, "%d", gState.computerCount);
+  DrawText(539, 16, number);
+}

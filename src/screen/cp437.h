@@ -1,0 +1,15 @@
+// Code page 437, the character set of the text console and of names in the results file.
+#pragma once
+
+#include <cstdint>
+
+// The Unicode code point of a code page 437 character. Control codes 0..31
+// map to their graphic glyphs, as the PC's screen shows them.
+char32_t Cp437ToUnicode(std::uint8_t ch);
+
+// The code of a Unicode character in code page 437, or 0 when it has none.
+std::uint8_t UnicodeToCp437(char32_t code);
+
+// A console character as plain UTF-8 text: blanks for 0, '?' for other control
+// characters. Returns the number of bytes written (1..3).
+int Cp437ToUtf8(std::uint8_t ch, char* out);

@@ -1,0 +1,44 @@
+// The keyboard queue with the old PC's semantics: a key with a character
+// arrives as that character (1..255); a key without one as 0 and then its scan
+// code. Hosts put keys in; the game takes them out.
+#pragma once
+
+#include <cstdint>
+
+constexpr std::uint8_t kKeyEnter = 13;
+constexpr std::uint8_t kKeyEsc = 27;
+constexpr std::uint8_t kKeyBackspace = 8;
+constexpr std::uint8_t kKeyTab = 9;
+
+constexpr std::uint8_t kScanUp = 72;
+constexpr std::uint8_t kScanDown = 80;
+constexpr std::uint8_t kScanLeft = 75;
+constexpr std::uint8_t kScanRight = 77;
+constexpr std::uint8_t kScanHome = 71;
+constexpr std::uint8_t kScanEnd = 79;
+constexpr std::uint8_t kScanPgUp = 73;
+constexpr std::uint8_t kScanPgDn = 81;
+constexpr std::uint8_t kScanInsert = 82;
+constexpr std::uint8_t kScanDelete = 83;
+constexpr std::uint8_t kScanF1 = 59;  // F1..F10 are 59..68
+
+// Waits for a key; returns one character, 1..255, or 0 followed at the next
+// call by the scan code.
+std::uint8_t GetKey();
+
+// True while a character or a pending scan code waits; consumes nothing.
+bool KeyWaiting();
+
+// For hosts: a key with a character, or an extended key by its scan code.
+// False when the queue is full and the key was dropped.
+bool PushCharKey(std::uint8_t character);
+bool PushScanKey(std::uint8_t scanCode);
+
+// Drops whatever is queued.
+void ClearKeyQueue();
+bool KeyQueued();  // without asking the host for new keys
+
+// True when the last GetKey returned the 0 of an extended key and its scan
+// code has not been read yet.
+bool ScanCodePending();
+void DropPendingScanCode();
