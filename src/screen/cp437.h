@@ -3,13 +3,15 @@
 
 #include <cstdint>
 
-// The Unicode code point of a code page 437 character. Control codes 0..31
-// map to their graphic glyphs, as the PC's screen shows them.
+// The Unicode code point of a code page 437 character. Control codes 1..31
+// and 127 map to their graphic glyphs, as the PC's screen shows them; 0 is 0.
 char32_t Cp437ToUnicode(std::uint8_t ch);
 
 // The code of a Unicode character in code page 437, or 0 when it has none.
+// Only codes 32..126 and 128..255 come back: the codes below 32 and 127 are
+// control keys on the keyboard, never typed text.
 std::uint8_t UnicodeToCp437(char32_t code);
 
-// A console character as plain UTF-8 text: blanks for 0, '?' for other control
-// characters. Returns the number of bytes written (1..3).
+// A console character as plain UTF-8 text: a blank for 0, '?' for the control
+// characters 1..31 and 127. Returns the number of bytes written (1..3).
 int Cp437ToUtf8(std::uint8_t ch, char* out);

@@ -3,8 +3,12 @@
 
 #include <cstdint>
 
-// Draws text with one-pixel strokes, its left-top corner at (x, y).
+// Draws text with one-pixel strokes in the given colour, the top of its
+// capitals at y and its left edge at x. Size 1..10; size 2 is the game's.
 void DrawStrokeText(int x, int y, const char* text, int size, std::uint8_t color);
 
 // The width in pixels that DrawStrokeText would advance over.
 int StrokeTextWidth(const char* text, int size);
+
+// The number of printable ASCII glyphs found in the embedded font (95 when whole).
+int StrokeFontGlyphCount();
