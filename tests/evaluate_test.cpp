@@ -20,6 +20,10 @@ struct EvaluationCase {
   int expected;  // without the random addend
 };
 
+void PrintTo(const EvaluationCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class EvaluateMoveTest : public GameTest, public ::testing::WithParamInterface<EvaluationCase> {};
 
 TEST_P(EvaluateMoveTest, ScoresThePositionPlusOneRandomAddend) {

@@ -87,4 +87,15 @@ TEST(SelectBest, KeepsAWholeReplyBlockOfThirtyFromFiftyEight) {
   EXPECT_EQ(Range(300, 30), expected);
 }
 
+TEST(SelectBest, NeverPicksMoreThanTheBufferHolds) {
+  std::vector<int> scores;
+  for (int i = 0; i < 50; ++i) scores.push_back(i);
+  SetScores(400, scores);
+  std::int16_t k = 40;
+  SelectBest(400, 449, k);
+  EXPECT_EQ(k, kSelectionBufferSize);
+  EXPECT_EQ(Range(400, 1), (std::vector<Picked>{{49, 449}}));
+  EXPECT_EQ(Range(400 + kSelectionBufferSize - 1, 1), (std::vector<Picked>{{20, 420}}));
+}
+
 }  // namespace
