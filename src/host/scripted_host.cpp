@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ai/node_pool.h"
 #include "cycle/game_state.h"
 #include "cycle/random.h"
 #include "screen/console.h"
@@ -68,4 +69,5 @@ void ResetProgram(Host* host) {
   ClearConsole();
   ClearKeyQueue();
   ResetTimeline();
+  ResetNodePool();
 }
