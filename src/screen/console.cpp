@@ -14,7 +14,8 @@ namespace {
 void ScrollUp() {
   std::memmove(&gConsole.cell[0][0], &gConsole.cell[1][0],
                sizeof(ConsoleCell) * kConsoleColumns * (kConsoleRows - 1));
-  for (int c = 0; c < kConsoleColumns; ++c) gConsole.cell[kConsoleRows - 1][c] = {' ', gConsole.color};
+  for (int c = 0; c < kConsoleColumns; ++c)
+    gConsole.cell[kConsoleRows - 1][c] = {' ', gConsole.color};
 }
 
 void NextLine() {
@@ -58,7 +59,9 @@ void MoveConsoleCursor(int column, int row) {
   gConsole.row = row;
 }
 
-void SetConsoleColor(int color) { gConsole.color = static_cast<std::uint8_t>(color & 15); }
+void SetConsoleColor(int color) {
+  gConsole.color = static_cast<std::uint8_t>(color & 15);
+}
 
 void WriteConsole(const char* text) {
   for (const char* p = text; *p != '\0'; ++p) {
@@ -68,6 +71,11 @@ void WriteConsole(const char* text) {
       PutChar(static_cast<std::uint8_t>(*p));
     }
   }
+  MarkScreenChanged();
+}
+
+void WriteConsoleChars(const char* chars, int count) {
+  for (int i = 0; i < count; ++i) PutChar(static_cast<std::uint8_t>(chars[i]));
   MarkScreenChanged();
 }
 
@@ -116,7 +124,7 @@ int ReadConsoleLine(char* out, int maxLength) {
   gConsole.reading = false;
   NextLine();
   MarkScreenChanged();
-  const int kept = length < maxLength ? length : maxLength;
+  const int kept = length < maxLength ? length : (maxLength < 0 ? 0 : maxLength);
   std::memcpy(out, line, static_cast<std::size_t>(kept));
   out[kept] = '\0';
   return kept;
@@ -131,8 +139,8 @@ int ConsoleAsText(char* out, int size) {
   };
   for (int r = 0; r < kConsoleRows; ++r) {
     int last = kConsoleColumns - 1;
-    while (last >= 0 && (gConsole.cell[r][last].character == ' ' ||
-                         gConsole.cell[r][last].character == 0))
+    while (last >= 0 &&
+           (gConsole.cell[r][last].character == ' ' || gConsole.cell[r][last].character == 0))
       --last;
     for (int c = 0; c <= last; ++c) {
       char utf8[4];
