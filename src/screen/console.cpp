@@ -14,8 +14,7 @@ namespace {
 void ScrollUp() {
   std::memmove(&gConsole.cell[0][0], &gConsole.cell[1][0],
                sizeof(ConsoleCell) * kConsoleColumns * (kConsoleRows - 1));
-  for (int c = 0; c < kConsoleColumns; ++c)
-    gConsole.cell[kConsoleRows - 1][c] = {' ', gConsole.color};
+  for (int c = 0; c < kConsoleColumns; ++c) gConsole.cell[kConsoleRows - 1][c] = {' ', gConsole.color};
 }
 
 void NextLine() {
@@ -59,9 +58,7 @@ void MoveConsoleCursor(int column, int row) {
   gConsole.row = row;
 }
 
-void SetConsoleColor(int color) {
-  gConsole.color = static_cast<std::uint8_t>(color & 15);
-}
+void SetConsoleColor(int color) { gConsole.color = static_cast<std::uint8_t>(color & 15); }
 
 void WriteConsole(const char* text) {
   for (const char* p = text; *p != '\0'; ++p) {
@@ -139,8 +136,8 @@ int ConsoleAsText(char* out, int size) {
   };
   for (int r = 0; r < kConsoleRows; ++r) {
     int last = kConsoleColumns - 1;
-    while (last >= 0 &&
-           (gConsole.cell[r][last].character == ' ' || gConsole.cell[r][last].character == 0))
+    while (last >= 0 && (gConsole.cell[r][last].character == ' ' ||
+                         gConsole.cell[r][last].character == 0))
       --last;
     for (int c = 0; c <= last; ++c) {
       char utf8[4];
