@@ -29,7 +29,7 @@ void AskName(TopTenTable& table, std::int16_t score) {
 void ShowTable(const TopTenTable& table) {
   SetConsoleColor(kTitleColor);
   MoveConsoleCursor(35, 5);
-  WriteConsole("Top ten's");
+  WriteConsole("Top ten's");  // Quirk: the title has always had its apostrophe
   WriteConsoleLineEnd();
   SetConsoleColor(kTableColor);
   for (int place = 1; place <= table.count; ++place) {

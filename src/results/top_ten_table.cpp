@@ -7,6 +7,8 @@ void ClearTopTen(TopTenTable& table) {
 }
 
 bool EarnsPlace(const TopTenTable& table, std::int16_t score) {
+  // Quirk: an empty slot 10 scores 0, so a table with room left still turns
+  // away a score of 0 or below.
   return score > table.entries[kTopTenSize - 1].score;
 }
 
