@@ -1,5 +1,62 @@
 #include "results/top_ten.h"
 
-// Stand-in until the results table lands: the key that closed the end
-// message is the play-again answer.
-bool UpdateTopTen() { return true; }
+#include "cycle/game_state.h"
+#include "results/final_score.h"
+#include "results/results_file.h"
+#include "results/top_ten_table.h"
+#include "screen/console.h"
+#include "screen/keyboard.h"
+
+namespace {
+
+constexpr int kPromptColor = 3;   // cyan
+constexpr int kTitleColor = 12;   // light red, also the typed name
+constexpr int kTableColor = 10;   // light green
+constexpr int kTableColumn = 30;  // the prompts and the places
+constexpr int kScoreColumn = 45;
+
+void AskName(TopTenTable& table, std::int16_t score) {
+  SetConsoleColor(kPromptColor);
+  MoveConsoleCursor(kTableColumn, 20);
+  WriteConsole("your name : ");
+  SetConsoleColor(kTitleColor);
+  char name[kNameLength + 1];
+  const int length = ReadConsoleLine(name, kNameLength);
+  ClearConsole();
+  EnterResult(table, score, name, length);
+}
+
+void ShowTable(const TopTenTable& table) {
+  SetConsoleColor(kTitleColor);
+  MoveConsoleCursor(35, 5);
+  WriteConsole("Top ten's");  // Quirk: the title has always had its apostrophe
+  WriteConsoleLineEnd();
+  SetConsoleColor(kTableColor);
+  for (int place = 1; place <= table.count; ++place) {
+    const ResultEntry& entry = table.entries[place - 1];
+    MoveConsoleCursor(kTableColumn, place + 6);
+    WriteConsole(place, 2);
+    WriteConsole(". ");
+    WriteConsoleChars(entry.name, entry.nameLength);
+    MoveConsoleCursor(kScoreColumn, place + 6);
+    WriteConsole(entry.score, 0);
+  }
+}
+
+}  // namespace
+
+bool UpdateTopTen() {
+  const std::int16_t score =
+      ComputeFinalScore(gState.humanCount, gState.computerCount, gState.boardSize);
+  TopTenTable table;
+  if (!LoadResults(table)) return false;
+  if (EarnsPlace(table, score)) AskName(table, score);
+  ShowTable(table);
+  // Written after every game, changed or not.
+  if (!SaveResults(table)) return false;
+  MoveConsoleCursor(kTableColumn, 23);
+  // Quirk: the question has always been spelt "Tray".
+  WriteConsole("Tray again (y/n) ? ");
+  gState.lastKey = GetKey();
+  return true;
+}

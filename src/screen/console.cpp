@@ -71,6 +71,11 @@ void WriteConsole(const char* text) {
   MarkScreenChanged();
 }
 
+void WriteConsoleChars(const char* chars, int count) {
+  for (int i = 0; i < count; ++i) PutChar(static_cast<std::uint8_t>(chars[i]));
+  MarkScreenChanged();
+}
+
 void WriteConsole(long value, int width) {
   char digits[32];
   std::snprintf(digits, sizeof digits, "%*ld", width < 0 ? 0 : (width > 30 ? 30 : width), value);
@@ -116,7 +121,7 @@ int ReadConsoleLine(char* out, int maxLength) {
   gConsole.reading = false;
   NextLine();
   MarkScreenChanged();
-  const int kept = length < maxLength ? length : maxLength;
+  const int kept = length < maxLength ? length : (maxLength < 0 ? 0 : maxLength);
   std::memcpy(out, line, static_cast<std::size_t>(kept));
   out[kept] = '\0';
   return kept;

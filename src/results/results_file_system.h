@@ -1,0 +1,27 @@
+// The file calls of the results file, behind one seam so that tests can make
+// any of them fail part-way (a full disk, a failing flush, a refused rename).
+// Each behaves as its POSIX namesake: -1 (or a short count) with errno set.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+
+class ResultsFileSystem {
+ public:
+  virtual ~ResultsFileSystem() = default;
+  virtual int Open(const char* path, int flags, mode_t mode);
+  virtual ssize_t Read(int fd, void* buffer, std::size_t size);
+  virtual ssize_t Write(int fd, const void* bytes, std::size_t size);
+  virtual int Fsync(int fd);
+  virtual int Close(int fd);
+  virtual int Rename(const char* from, const char* to);
+  virtual int Unlink(const char* path);
+  virtual int Stat(const char* path, struct stat* info);
+  virtual int Fchmod(int fd, mode_t mode);
+};
+
+// The calls in use: the real ones unless a test has put others in.
+ResultsFileSystem& CurrentResultsFileSystem();
+void SetResultsFileSystem(ResultsFileSystem* fileSystem);  // nullptr: the real calls

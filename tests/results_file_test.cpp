@@ -1,0 +1,393 @@
+#include "results/results_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "results/top_ten.h"
+#include "results_support.h"
+#include "screen/keyboard.h"
+
+namespace {
+
+// The real calls, except for the one step a test makes fail.
+enum class Step {
+  kNone,
+  kOpenResults,    // opening the existing "DURIX.RES"
+  kCreateResults,  // creating a missing "DURIX.RES"
+  kRead,
+  kCreateTemp,  // creating the new file beside it
+  kWrite,
+  kFsync,
+  kClose,
+  kRename,
+  kSyncDirectory,
+};
+
+class FakeFileSystem : public ResultsFileSystem {
+ public:
+  Step failAt = Step::kNone;
+  int error = EIO;
+  int failures = 1 << 30;     // how many times the step fails before it works again
+  std::size_t byteLimit = 0;  // kWrite: bytes written before the disk is full; kRead: bytes read
+  std::size_t chunk = 0;      // when set, no call moves more bytes than this
+  bool interruptEveryOther = false;  // every other write and read is interrupted by a signal
+
+  std::vector<std::string> tempNames;
+  std::vector<int> tempFlags;
+  int tempFd = -1;
+  int directoryFd = -1;
+
+  int Open(const char* path, int flags, mode_t mode) override {
+    const std::string name = path;
+    const bool temp = name.rfind("DURIX.RES.", 0) == 0;
+    if (temp) {
+      tempNames.push_back(name);
+      tempFlags.push_back(flags);
+      if (Fails(Step::kCreateTemp)) return -1;
+    } else if (name == "DURIX.RES") {
+      if (Fails((flags & O_CREAT) != 0 ? Step::kCreateResults : Step::kOpenResults)) return -1;
+    }
+    const int fd = ResultsFileSystem::Open(path, flags, mode);
+    if (temp) tempFd = fd;
+    if (name == ".") directoryFd = fd;
+    return fd;
+  }
+
+  ssize_t Read(int fd, void* buffer, std::size_t size) override {
+    if (Interrupted()) return -1;
+    if (failAt == Step::kRead) {
+      if (moved >= byteLimit) return Fail();
+      size = std::min(size, byteLimit - moved);
+    }
+    if (chunk != 0) size = std::min(size, chunk);
+    const ssize_t got = ResultsFileSystem::Read(fd, buffer, size);
+    if (got > 0) moved += static_cast<std::size_t>(got);
+    return got;
+  }
+
+  ssize_t Write(int fd, const void* bytes, std::size_t size) override {
+    if (Interrupted()) return -1;
+    if (failAt == Step::kWrite) {
+      if (moved >= byteLimit) return error == 0 ? 0 : Fail();
+      size = std::min(size, byteLimit - moved);
+    }
+    if (chunk != 0) size = std::min(size, chunk);
+    const ssize_t written = ResultsFileSystem::Write(fd, bytes, size);
+    if (written > 0) moved += static_cast<std::size_t>(written);
+    return written;
+  }
+
+  int Fsync(int fd) override {
+    if (fd == tempFd && Fails(Step::kFsync)) return -1;
+    if (fd == directoryFd && Fails(Step::kSyncDirectory)) return -1;
+    return ResultsFileSystem::Fsync(fd);
+  }
+
+  int Close(int fd) override {
+    const int result = ResultsFileSystem::Close(fd);
+    if (fd == tempFd && Fails(Step::kClose)) return -1;
+    return result;
+  }
+
+  int Rename(const char* from, const char* to) override {
+    if (Fails(Step::kRename)) return -1;
+    return ResultsFileSystem::Rename(from, to);
+  }
+
+ private:
+  int Fail() {
+    errno = error;
+    return -1;
+  }
+  bool Fails(Step step) {
+    if (failAt != step || failures <= 0) return false;
+    --failures;
+    errno = error;
+    return true;
+  }
+  bool Interrupted() {
+    if (!interruptEveryOther) return false;
+    interrupt = !interrupt;
+    if (interrupt) errno = EINTR;
+    return interrupt;
+  }
+  std::size_t moved = 0;
+  bool interrupt = false;
+};
+
+std::string Nine() {
+  std::string file;
+  const char* names[] = {"Ann", "Bob", "Cid", "Dee", "Eve", "Fay", "Gus", "Hal", "Ivy"};
+  for (int i = 0; i < 9; ++i) file += Record(names[i], static_cast<std::int16_t>(90 - 10 * i));
+  return file;
+}
+
+// Nine places and "Zoe" with 28 at place 8, as a won game enters it.
+std::string NineWithZoe() {
+  return Nine().substr(0, 77) + Record("Zoe", 28) + Nine().substr(77);
+}
+
+class ResultsFileTest : public ResultsTest {
+ protected:
+  // One results screen after a game won 40:20 (28), the name "Zoe" ready to
+  // type; true when UpdateTopTen reported success.
+  bool RunUpdate() {
+    SetCounts(40, 20);
+    host.AddText(0, "Zoe\r");
+    host.AddChar(0, 'n');
+    bool saved = false;
+    EXPECT_TRUE(RunScript([&] { saved = UpdateTopTen(); }));
+    return saved;
+  }
+
+  FakeFileSystem fs;
+};
+
+TEST_F(ResultsFileTest, AFailedSaveLeavesTheOldTableWholeAndNoTemporaryFile) {
+  struct FailureCase {
+    const char* what;
+    Step step;
+    int error;
+    std::size_t byteLimit;
+  };
+  const FailureCase cases[] = {
+      {"a disk full part-way", Step::kWrite, ENOSPC, 15},
+      {"a disk full at once", Step::kWrite, ENOSPC, 0},
+      {"a write that makes no progress", Step::kWrite, 0, 40},
+      {"a write error", Step::kWrite, EIO, 22},
+      {"a failing flush", Step::kFsync, EIO, 0},
+      {"a failing close", Step::kClose, EIO, 0},
+      {"a refused rename", Step::kRename, EACCES, 0},
+      {"a read-only directory", Step::kCreateTemp, EROFS, 0},
+      {"a directory without write permission", Step::kCreateTemp, EACCES, 0},
+      {"every new name taken", Step::kCreateTemp, EEXIST, 0},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshProgram();
+    fs = FakeFileSystem();
+    fs.failAt = c.step;
+    fs.error = c.error;
+    fs.byteLimit = c.byteLimit;
+    SetResultsFileSystem(&fs);
+    WriteResults(Nine());
+
+    EXPECT_FALSE(RunUpdate());
+    EXPECT_EQ(ReadResults(), Nine());
+    EXPECT_EQ(DirectoryNames(), std::set<std::string>{"DURIX.RES"});
+    // The table was on the screen already; the question never came.
+    EXPECT_EQ(ConsoleText(30, 14, 10), " 8. Zoe   ");
+    EXPECT_EQ(ConsoleRow(23), "");
+    ASSERT_TRUE(KeyQueued());
+    EXPECT_EQ(GetKey(), 'n');
+  }
+}
+
+TEST_F(ResultsFileTest, AFailedSaveAfterCreatingTheFileLeavesItEmpty) {
+  fs.failAt = Step::kWrite;
+  fs.error = ENOSPC;
+  fs.byteLimit = 5;
+  SetResultsFileSystem(&fs);
+  EXPECT_FALSE(RunUpdate());
+  EXPECT_EQ(DirectoryNames(), std::set<std::string>{"DURIX.RES"});
+  EXPECT_EQ(ReadResults(), "");
+}
+
+TEST_F(ResultsFileTest, WritesThroughShortWritesAndSignals) {
+  fs.chunk = 3;
+  fs.interruptEveryOther = true;
+  SetResultsFileSystem(&fs);
+  WriteResults(Nine());
+  EXPECT_TRUE(RunUpdate());
+  EXPECT_EQ(ReadResults(), NineWithZoe());
+  EXPECT_EQ(DirectoryNames(), std::set<std::string>{"DURIX.RES"});
+}
+
+TEST_F(ResultsFileTest, AnInterruptedFlushIsRepeated) {
+  fs.failAt = Step::kFsync;
+  fs.error = EINTR;
+  fs.failures = 2;
+  SetResultsFileSystem(&fs);
+  WriteResults(Nine());
+  EXPECT_TRUE(RunUpdate());
+  EXPECT_EQ(ReadResults(), NineWithZoe());
+}
+
+TEST_F(ResultsFileTest, TheNewFileIsCreatedExclusivelyUnderAFreshName) {
+  fs.failAt = Step::kCreateTemp;
+  fs.error = EEXIST;  // the first name is taken, by a file or a link
+  fs.failures = 1;
+  SetResultsFileSystem(&fs);
+  WriteResults(Nine());
+  EXPECT_TRUE(RunUpdate());
+  EXPECT_EQ(ReadResults(), NineWithZoe());
+  ASSERT_EQ(fs.tempNames.size(), 2u);
+  EXPECT_NE(fs.tempNames[0], fs.tempNames[1]);
+  for (std::size_t i = 0; i < fs.tempNames.size(); ++i) {
+    EXPECT_EQ(fs.tempNames[i].size(), std::strlen("DURIX.RES.") + 6);
+    const int flags = fs.tempFlags[i];
+    EXPECT_EQ(flags & (O_CREAT | O_EXCL | O_NOFOLLOW), O_CREAT | O_EXCL | O_NOFOLLOW);
+    EXPECT_EQ(flags & O_ACCMODE, O_WRONLY);
+  }
+}
+
+TEST_F(ResultsFileTest, TheDirectoryIsSyncedAfterTheRename) {
+  struct SyncCase {
+    const char* what;
+    int error;
+    bool saved;
+  };
+  // A file system that cannot sync directories is no failure; an I/O error is,
+  // though the new table is in place by then.
+  const SyncCase cases[] = {{"unsupported", EINVAL, true}, {"an I/O error", EIO, false}};
+  for (const SyncCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshProgram();
+    fs = FakeFileSystem();
+    fs.failAt = Step::kSyncDirectory;
+    fs.error = c.error;
+    SetResultsFileSystem(&fs);
+    WriteResults(Nine());
+    EXPECT_EQ(RunUpdate(), c.saved);
+    EXPECT_NE(fs.directoryFd, -1);
+    EXPECT_EQ(ReadResults(), NineWithZoe());
+    EXPECT_EQ(DirectoryNames(), std::set<std::string>{"DURIX.RES"});
+  }
+}
+
+TEST_F(ResultsFileTest, AFileThatCanBeNeitherOpenedNorCreatedStopsBeforeTheTable) {
+  struct LoadCase {
+    const char* what;
+    bool exists;
+    Step step;
+    int error;
+  };
+  const LoadCase cases[] = {
+      {"missing in a read-only directory", false, Step::kCreateResults, EROFS},
+      {"missing, creation refused", false, Step::kCreateResults, EACCES},
+      {"present, opening refused", true, Step::kOpenResults, EACCES},
+  };
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshProgram();
+    std::filesystem::remove("DURIX.RES");
+    if (c.exists) WriteResults(Nine());
+    fs = FakeFileSystem();
+    fs.failAt = c.step;
+    fs.error = c.error;
+    SetResultsFileSystem(&fs);
+    SetCounts(40, 20);
+    host.AddText(0, "Zoe\rn");
+    bool saved = true;
+    EXPECT_TRUE(RunScript([&] { saved = UpdateTopTen(); }));
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(ConsoleBlank());
+    EXPECT_EQ(host.keysLeft(), 5u);
+    EXPECT_TRUE(fs.tempNames.empty());
+    EXPECT_EQ(std::filesystem::exists("DURIX.RES"), c.exists);
+    EXPECT_EQ(ReadResults(), c.exists ? Nine() : "");
+  }
+}
+
+TEST_F(ResultsFileTest, ADirectoryNamedLikeTheFileStopsBeforeTheTable) {
+  std::filesystem::create_directory("DURIX.RES");
+  SetCounts(40, 20);
+  host.AddText(0, "Zoe\rn");
+  bool saved = true;
+  EXPECT_TRUE(RunScript([&] { saved = UpdateTopTen(); }));
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(ConsoleBlank());
+  EXPECT_EQ(host.keysLeft(), 5u);
+  EXPECT_TRUE(std::filesystem::is_directory("DURIX.RES"));
+  EXPECT_EQ(DirectoryNames(), std::set<std::string>{"DURIX.RES"});
+}
+
+TEST_F(ResultsFileTest, AReadErrorKeepsTheRecordsReadSoFar) {
+  fs.failAt = Step::kRead;
+  fs.byteLimit = 2 * 11 + 4;  // two records and a piece of the third
+  SetResultsFileSystem(&fs);
+  WriteResults(Nine());
+  EXPECT_TRUE(RunUpdate());
+  EXPECT_EQ(ReadResults(), Nine().substr(0, 22) + Record("Zoe", 28));
+}
+
+TEST_F(ResultsFileTest, ReadsThroughShortReadsAndSignals) {
+  fs.chunk = 4;
+  fs.interruptEveryOther = true;
+  SetResultsFileSystem(&fs);
+  WriteResults(Nine());
+  EXPECT_TRUE(RunUpdate());
+  EXPECT_EQ(ReadResults(), NineWithZoe());
+}
+
+TEST_F(ResultsFileTest, ALinkUnderTheNameIsReadAndThenReplaced) {
+  WriteFile("kept.res", Nine());
+  std::filesystem::create_symlink("kept.res", "DURIX.RES");
+  EXPECT_TRUE(RunUpdate());
+  EXPECT_FALSE(std::filesystem::is_symlink("DURIX.RES"));
+  EXPECT_EQ(ReadResults(), NineWithZoe());
+  EXPECT_EQ(ReadFile("kept.res"), Nine());  // never written through the link
+}
+
+TEST_F(ResultsFileTest, ALinkToNowhereStartsAnEmptyTable) {
+  std::filesystem::create_symlink("nowhere.res", "DURIX.RES");
+  EXPECT_TRUE(RunUpdate());
+  EXPECT_FALSE(std::filesystem::is_symlink("DURIX.RES"));
+  EXPECT_EQ(ReadResults(), Record("Zoe", 28));
+  EXPECT_EQ(DirectoryNames(), std::set<std::string>{"DURIX.RES"});
+}
+
+TEST_F(ResultsFileTest, PermissionsOfTheOldFileAreKept) {
+  WriteResults(Nine());
+  std::filesystem::permissions("DURIX.RES", std::filesystem::perms(0640));
+  EXPECT_TRUE(RunUpdate());
+  struct stat info {};
+  ASSERT_EQ(stat("DURIX.RES", &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(ResultsFileTest, ANewFileGetsTheUsersDefaultPermissions) {
+  const mode_t previousMask = umask(027);
+  const bool saved = RunUpdate();
+  umask(previousMask);
+  EXPECT_TRUE(saved);
+  struct stat info {};
+  ASSERT_EQ(stat("DURIX.RES", &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST(ResultsFormat, RecordsAreLengthNameAndLittleEndianScore) {
+  TopTenTable table;
+  ClearTopTen(table);
+  EnterResult(table, -64, "Ann", 3);
+  EnterResult(table, 300, "Bartholomew", 11);
+  std::uint8_t bytes[kResultsMaxBytes];
+  ASSERT_EQ(FormatResults(table, bytes), 22u);
+  const std::uint8_t expected[22] = {8, 'B', 'a', 'r', 't', 'h', 'o', 'l', 'o', 0x2C, 0x01,
+                                     3, 'A', 'n', 'n', 0,   0,   0,   0,   0,   0xC0, 0xFF};
+  EXPECT_EQ(std::memcmp(bytes, expected, sizeof expected), 0);
+
+  TopTenTable parsed;
+  ParseResults(bytes, 22, parsed);
+  EXPECT_EQ(parsed.count, 2);
+  EXPECT_EQ(parsed.entries[0].score, 300);
+  EXPECT_EQ(parsed.entries[1].score, -64);
+  EXPECT_EQ(parsed.entries[1].nameLength, 3);
+  EXPECT_EQ(parsed.entries[2].score, 0);  // an empty slot
+}
+
+TEST(ResultsFormat, ScoresSpanTheWholeSixteenBits) {
+  const std::string file = Record("A", -32768) + Record("B", 32767) + Record("C", -1);
+  TopTenTable table;
+  ParseResults(reinterpret_cast<const std::uint8_t*>(file.data()), file.size(), table);
+  ASSERT_EQ(table.count, 3);
+  EXPECT_EQ(table.entries[0].score, -32768);
+  EXPECT_EQ(table.entries[1].score, 32767);
+  EXPECT_EQ(table.entries[2].score, -1);
+}
+
+}  // namespace
