@@ -1,6 +1,6 @@
-#include "cycle/random.h"
-
 #include <gtest/gtest.h>
+
+#include "cycle/random.h"
 
 TEST(NextRandom, FollowsTheFixedSequenceFromProgramStart) {
   randomSeed = 0;
