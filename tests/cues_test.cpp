@@ -89,6 +89,10 @@ struct BlinkCase {
   int left, top, right, bottom;
 };
 
+void PrintTo(const BlinkCase& c, std::ostream* os) {
+  *os << "cell " << c.x << "," << c.y;
+}
+
 class BlinkTest : public CuesTest, public ::testing::WithParamInterface<BlinkCase> {};
 
 TEST_P(BlinkTest, BlinksRedAndWhiteOneDrawPerCycleAndEndsWhite) {
