@@ -41,7 +41,18 @@ void ScriptedHost::WaitUntil(std::int64_t timeUs) {
   Release();
 }
 
-void ScriptedHost::PumpEvents() { Release(); }
+void ScriptedHost::PumpEvents() {
+  Release();
+  if (KeyQueued() || nextKey < script.size()) {
+    idleSinceUs = -1;
+    return;
+  }
+  if (idleSinceUs < 0) {
+    idleSinceUs = nowUs;
+  } else if (nowUs - idleSinceUs >= idleLimitUs) {
+    throw ScriptEnded{};
+  }
+}
 
 void ScriptedHost::WaitForKey() {
   Release();

@@ -41,6 +41,10 @@ class ScriptedHost : public Host {
   std::int64_t delayedUs = 0;
   bool windowAvailable = true;
   bool logDrawing = true;
+  // When the script has run out and the game has gone on polling for keys
+  // (blinking the cursor, say) for this long, the player has left: the next
+  // poll throws ScriptEnded.
+  std::int64_t idleLimitUs = 1'000'000;
   std::int64_t nowUs = 0;
   std::vector<ToneChange> tones;
   std::vector<LoggedDraw> draws;
@@ -55,6 +59,7 @@ class ScriptedHost : public Host {
   void Release();
   std::vector<ScriptedKey> script;
   std::size_t nextKey = 0;
+  std::int64_t idleSinceUs = -1;  // first poll that found nothing left, or -1
 };
 
 // Puts the whole program state back to program start and installs host:

@@ -39,7 +39,10 @@ void TakeCell(int x, int y, std::uint8_t me, bool draw) {
 
 }  // namespace
 
+std::uint32_t captureCallCount = 0;
+
 bool CaptureFrom(std::int16_t x, std::int16_t y, std::uint8_t me, std::uint8_t opp, bool draw) {
+  ++captureCallCount;
   const CaptureCall call{x, y, me, opp};
   bool found = false;
   for (int d = 0; d < static_cast<int>(kDirectionTable.size()); ++d) {
