@@ -1,4 +1,5 @@
-// Whole runs of the program around the results table. A game is ended by Esc
+// Whole runs of the program around the results table. Keys come a second
+// apart, each read on its own. A game is ended by Esc
 // (lost 0:64, which scores -64); the tables are chosen so that a name is
 // asked, or not, for that score and for any score the opening position can
 // end with, and the keys after the game are read in the same way either way.
@@ -56,28 +57,30 @@ class MainLoopResultsTest : public ResultsTest {
 
 TEST_F(MainLoopResultsTest, AnArrowClosingTheEndMessageIsDroppedByTheNameEntry) {
   WriteResults(Losses());
-  host.AddScan(0, kScanUp);  // a cursor move
-  host.AddChar(0, kKeyEsc);  // the game is abandoned
-  host.AddScan(0, kScanUp);  // closes "Game complete"; its scan code would be an "H"
-  host.AddText(0, "Ann\r");
-  host.AddChar(0, 'n');
+  host.AddScan(1000, kScanUp);  // a cursor move
+  host.AddChar(2000, kKeyEsc);  // the game is abandoned
+  host.AddScan(3000, kScanUp);  // closes "Game complete"; its scan code would be an "H"
+  host.AddText(4000, "Ann\r");
+  host.AddChar(5000, 'n');
   EXPECT_EQ(RunProgram(), 0);
   EXPECT_EQ(GamesStarted(), 1);
   EXPECT_EQ(gState.lastKey, 'n');
   EXPECT_TRUE(AllKeysRead());
-  EXPECT_EQ(ReadResults(), Record("Ann", ScoreOfTheGame()) + Losses().substr(0, 99));
+  EXPECT_EQ(ScoreOfTheGame(), -64);  // the abandoned game counts 0:64
+  EXPECT_EQ(ReadResults(), Record("Ann", -64) + Losses().substr(0, 99));
   EXPECT_EQ(ConsoleText(30, 7, 7), " 1. Ann");
   EXPECT_EQ(gScreenMode, ScreenMode::kText);
 }
 
 TEST_F(MainLoopResultsTest, AnArrowClosingTheEndMessageAnswersThePlayAgainQuestion) {
   WriteResults(HighScores());
-  host.AddScan(0, kScanUp);
-  host.AddChar(0, kKeyEsc);
-  host.AddScan(0, kScanUp);  // closes "Game complete"; its scan code is the answer
+  host.AddScan(1000, kScanUp);
+  host.AddChar(2000, kKeyEsc);
+  host.AddScan(3000, kScanUp);  // closes "Game complete"; its scan code is the answer
   EXPECT_EQ(RunProgram(), 0);
   EXPECT_EQ(GamesStarted(), 1);
   EXPECT_EQ(gState.lastKey, kScanUp);
+  EXPECT_TRUE(AllKeysRead());
   EXPECT_EQ(ReadResults(), HighScores());
   EXPECT_EQ(ConsoleRow(20), "");
   EXPECT_EQ(ConsoleText(30, 23, 19), "Tray again (y/n) ? ");
@@ -87,10 +90,12 @@ TEST_F(MainLoopResultsTest, AnArrowClosingTheEndMessageAnswersThePlayAgainQuesti
 TEST_F(MainLoopResultsTest, OnlyYesPlaysAgain) {
   WriteResults(HighScores());
   const std::uint8_t keys[] = {kKeyEsc, 'y', 'Y', kKeyEsc, 'n', kKeyEsc};
-  for (std::uint8_t key : keys) host.AddChar(0, key);
+  std::int64_t at = 1000;
+  for (std::uint8_t key : keys) host.AddChar(at += 1000, key);
   EXPECT_EQ(RunProgram(), 0);
   EXPECT_EQ(GamesStarted(), 2);
   EXPECT_EQ(gState.lastKey, kKeyEsc);
+  EXPECT_TRUE(AllKeysRead());
   EXPECT_EQ(ReadResults(), HighScores());
 }
 
@@ -107,8 +112,8 @@ TEST_F(MainLoopResultsTest, AFailedSaveStopsTheProgramWithTheOldTableWhole) {
   RefusingRename fs;
   SetResultsFileSystem(&fs);
   WriteResults(HighScores());
-  host.AddChar(0, kKeyEsc);
-  host.AddChar(0, 'x');
+  host.AddChar(1000, kKeyEsc);
+  host.AddChar(2000, 'x');
   EXPECT_EQ(RunProgram(), kExitResultsFile);
   EXPECT_EQ(GamesStarted(), 1);
   EXPECT_EQ(ReadResults(), HighScores());
@@ -119,8 +124,8 @@ TEST_F(MainLoopResultsTest, AFailedSaveStopsTheProgramWithTheOldTableWhole) {
 
 TEST_F(MainLoopResultsTest, AResultsFileThatCannotBeOpenedStopsTheProgramBeforeTheTable) {
   std::filesystem::create_directory("DURIX.RES");
-  host.AddChar(0, kKeyEsc);
-  host.AddChar(0, 'x');
+  host.AddChar(1000, kKeyEsc);
+  host.AddChar(2000, 'x');
   EXPECT_EQ(RunProgram(), kExitResultsFile);
   EXPECT_EQ(gScreenMode, ScreenMode::kText);
   EXPECT_TRUE(ConsoleBlank());

@@ -163,16 +163,36 @@ TEST_F(PlayGameTest, EnterOnOccupiedCellDoesNotTryTheMove) {
   EXPECT_EQ(CuesFromTones(host.tones), std::vector<std::string>{"sweep"});
 }
 
-TEST_F(PlayGameTest, LegalEnterTurnsDiscsAndRedrawsCounters) {
+TEST_F(PlayGameTest, LegalEnterTurnsDiscsAndRedrawsCountersThenTheComputerAnswers) {
   // (6, 4) brackets the computer's disc on (5, 4) against (4, 4).
   EXPECT_FALSE(Play(6, 4, {Char(100, '\r')}));
-  Board expected = opening;
-  expected[CellIndex(6, 4)] = kHuman;
-  expected[CellIndex(5, 4)] = kHuman;
-  EXPECT_EQ(BoardText(gState.board), BoardText(expected));
-  EXPECT_EQ(DiscsDrawn(), 2);
-  EXPECT_EQ(CuesFromTones(host.tones), (std::vector<std::string>{"tune", "tune"}));
-  EXPECT_EQ(CounterTexts(), (std::vector<std::string>{"2", "2", "4", "1"}));
+  Board afterHuman = opening;
+  afterHuman[CellIndex(6, 4)] = kHuman;
+  afterHuman[CellIndex(5, 4)] = kHuman;
+  // The human's two discs come first, each with its tune; the counters are
+  // redrawn before the computer's turn and again after its move.
+  const std::vector<std::string> counters = CounterTexts();
+  ASSERT_EQ(counters.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(counters.begin(), counters.begin() + 4),
+            (std::vector<std::string>{"2", "2", "4", "1"}));
+  const int computerDiscs = DiscsDrawn() - 2;
+  EXPECT_GE(computerDiscs, 2);
+  EXPECT_EQ(CuesFromTones(host.tones), std::vector<std::string>(2 + computerDiscs, "tune"));
+  // The computer's answer is one legal move from the position the human left.
+  int answers = 0;
+  for (int x = 1; x <= 8; ++x) {
+    for (int y = 1; y <= 8; ++y) {
+      if (afterHuman[CellIndex(x, y)] != kEmpty || gState.board[CellIndex(x, y)] == kEmpty) continue;
+      ++answers;
+      const Board played = gState.board;
+      gState.board = afterHuman;
+      EXPECT_TRUE(CaptureFrom(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                              kComputer, kHuman, false));
+      EXPECT_EQ(BoardText(gState.board), BoardText(played));
+      gState.board = played;
+    }
+  }
+  EXPECT_EQ(answers, 1);
   EXPECT_EQ(gState.cursorX, 6);
   EXPECT_EQ(gState.cursorY, 4);
 }
@@ -181,8 +201,6 @@ TEST_F(PlayGameTest, ReturnsWithoutAnotherKeyWhenTheGameIsOver) {
   // The human fills the last empty cell; neither side can move after it.
   gState.board = BoardFromRows({"HHHHHHHH", "HHHHHHHH", "HHHHHHHH", "HHHHHHHH", "HHHHHHHH",
                                 "HHHHHHHH", "HHHHHHHC", "HHHHHHC."});
-  // Stands for the computer's turn finding no move for either side here.
-  gState.gameOver = true;
   EXPECT_TRUE(Play(8, 8, {Char(100, '\r'), Scan(60000, kScanUp)}));
   EXPECT_EQ(gState.lastKey, kKeyEnter);
   EXPECT_EQ(gState.board[CellIndex(8, 8)], kHuman);
