@@ -13,11 +13,15 @@ int MainLoop() {
     if (!NewGame()) return 1;
     PlayGame();
     if (gState.lastKey == kKeyEsc) {
-      // An abandoned game is lost by 0 to 64, whatever stands on the board.
+      // Quirk: an abandoned game is lost by 0 to 64, whatever stands on the
+      // board; the counters on the screen are not redrawn for it.
       gState.humanCount = 0;
       gState.computerCount = 64;
     }
     DrawText(230, 20, "Game complete");
+    // Quirk: an arrow key here leaves its scan code waiting; the name entry
+    // drops it, but without a name the play-again question takes it as its
+    // answer and the program ends.
     gState.lastKey = GetKey();
     CloseGraphics();
     if (!UpdateTopTen()) return kExitResultsFile;
