@@ -11,8 +11,9 @@ wt_wait_window
   wt_fail "the window is ${WT_WIDTH}x$WT_HEIGHT, not twice the screen (1280x960)"
 wt_log "window $WT_WINDOW at scale $WT_SCALE, screen from $WT_LEFT,$WT_TOP"
 
-# The last opening disc drawn is the computer's on (4, 5).
-wt_wait_box_color $(wt_disc_box 4 5) "$WT_LIGHT_RED"
+# The side panels come last, after the four opening discs.
+wt_wait_box_color 582 17 28 18 "$WT_LIGHT_RED"
+wt_expect_box_color $(wt_disc_box 4 5) "$WT_LIGHT_RED" "computer disc on 4,5"
 wt_expect_box_color $(wt_disc_box 4 4) "$WT_LIGHT_CYAN" "human disc on 4,4"
 wt_expect_box_color $(wt_disc_box 5 5) "$WT_LIGHT_CYAN" "human disc on 5,5"
 wt_expect_box_color $(wt_disc_box 5 4) "$WT_LIGHT_RED" "computer disc on 5,4"
@@ -25,7 +26,6 @@ wt_expect_color 150 60 "$WT_WHITE" "outline of cell 1,1"
 wt_expect_color 20 11 "$WT_LIGHT_GREY" "left panel frame"
 wt_expect_color 616 41 "$WT_LIGHT_GREY" "right panel frame"
 wt_expect_box_color 72 17 28 18 "$WT_LIGHT_CYAN" "left swatch"
-wt_expect_box_color 582 17 28 18 "$WT_LIGHT_RED" "right swatch"
 wt_expect_color 320 400 "$WT_BLACK" "background below the board"
 
 # "Game complete" waits for a key; until the later turns land, that key is

@@ -82,14 +82,35 @@ wt_poll() {
   done
 }
 
-# A virtual X server of 1600 x 1200 on a display number it picks itself.
+# A virtual X server of 1600 x 1200 on a free display number of its own, away
+# from the low numbers that other programs on the machine take by default.
+# -noreset: otherwise the server resets whenever its last client leaves, and
+# the next one to connect in that moment is turned away.
 wt_start_x() {
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$WT_DIR/display" >"$WT_DIR/xvfb.log" 2>&1 &
-  WT_XVFB_PID=$!
-  wt_poll 20 test -s "$WT_DIR/display" || wt_fail "Xvfb did not start: $(cat "$WT_DIR/xvfb.log")"
-  DISPLAY=":$(head -n1 "$WT_DIR/display")"
-  export DISPLAY
-  wt_poll 20 xdotool getdisplaygeometry >/dev/null 2>&1 || wt_fail "display $DISPLAY does not answer"
+  local attempt n
+  for attempt in 1 2 3 4 5 6 7 8 9 10; do
+    n=$(( 100 + RANDOM % 800 ))
+    if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] ||
+      grep -q "/tmp/.X11-unix/X$n\$" /proc/net/unix 2>/dev/null; then
+      continue
+    fi
+    Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp -noreset >"$WT_DIR/xvfb.log" 2>&1 &
+    WT_XVFB_PID=$!
+    if wt_poll 20 wt_x_ready ":$n"; then
+      DISPLAY=":$n"
+      export DISPLAY
+      return 0
+    fi
+    kill "$WT_XVFB_PID" 2>/dev/null || true
+    wait "$WT_XVFB_PID" 2>/dev/null || true
+    WT_XVFB_PID=""
+  done
+  wt_fail "Xvfb did not start: $(cat "$WT_DIR/xvfb.log")"
+}
+
+# Our server answers on the display (and has not died because it was taken).
+wt_x_ready() {
+  kill -0 "$WT_XVFB_PID" 2>/dev/null && DISPLAY="$1" xdotool getdisplaygeometry >/dev/null 2>&1
 }
 
 # A small window manager, for what needs one (full screen).
@@ -115,7 +136,17 @@ wt_find_window() {
 # WT_SCALE (whole factor), WT_LEFT and WT_TOP (screen coordinates of game pixel 0,0),
 # WT_WIDTH and WT_HEIGHT (the window's size).
 wt_wait_window() {
-  wt_poll "$WT_TIMEOUT" wt_find_window || wt_fail "no window named Durix"
+  wt_poll "$WT_TIMEOUT" wt_find_window || {
+    xwininfo -root -tree >"$WT_DIR/windows.txt" 2>&1 || true
+    local state=running
+    if ! wt_game_running; then
+      state=0
+      wait "$WT_GAME_PID" || state=$?
+      state="ended with status $state"
+      WT_GAME_PID=""
+    fi
+    wt_fail "no window named Durix on $DISPLAY (game $state; windows in $WT_DIR/windows.txt)"
+  }
   wt_read_geometry
 }
 
