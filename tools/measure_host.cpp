@@ -129,6 +129,19 @@ int main() {
   std::printf("CPU while waiting for a key    %.2f %% of %.2f s\n", 100.0 * (CpuUs() - cpu) / wall,
               Seconds(wall));
 
+  // The same polling wait with nothing to show: what the delays cost.
+  cpu = CpuUs();
+  t = host.NowUs();
+  TypeKeyAfter(std::chrono::milliseconds(3000));
+  while (!KeyWaiting()) {
+    DelayMs(10);
+    DelayMs(2);
+  }
+  GetKey();
+  wall = host.NowUs() - t;
+  std::printf("CPU in delays of 10 and 2 ms   %.2f %% of %.2f s\n", 100.0 * (CpuUs() - cpu) / wall,
+              Seconds(wall));
+
   // The polling wait of play: the cursor outline blinks red and white.
   cpu = CpuUs();
   t = host.NowUs();

@@ -1,6 +1,7 @@
 #include "host/sdl_host.h"
 
 #include <SDL.h>
+#include <sys/prctl.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "host/sdl_quiet.h"
 #include "host/sdl_speaker.h"
 #include "host/sdl_window.h"
+#include "host/tone_wave.h"
 #include "screen/console.h"
 #include "screen/cp437.h"
 #include "screen/graphics.h"
@@ -24,13 +26,20 @@ constexpr std::int64_t kNoDeadline = std::numeric_limits<std::int64_t>::max();
 // About one display refresh: no point in showing frames more often.
 constexpr std::int64_t kFrameIntervalUs = 16'000;
 // A changed screen waits at most this long for a delay with room to show it;
-// then it is shown anyway, and the running deadline of the delays catches up.
+// then it is shown anyway, and the running deadline of the delays catches up,
+// unless frames are so slow that the tone changes stamped meanwhile would
+// reach the audio thread too late.
 constexpr std::int64_t kLongestUnshownUs = 100'000;
+constexpr std::int64_t kLongestStallUs = ToneWave::kLatencyUs / 2;
 // The text cursor is drawn by RenderScreen from the time; redraw at this pace
 // while a line is read so it blinks.
 constexpr std::int64_t kCursorPhaseUs = 125'000;
 // The last stretch of a wait is spun (yielding), since sleeping overshoots.
-constexpr std::int64_t kSpinUs = 200;
+constexpr std::int64_t kSpinUs = 100;
+constexpr std::int64_t kLongestSleepUs = 5'000;
+// Frames may take at most about a fifth of the time: where showing one is
+// slow (no graphics card, a big full screen), fewer are shown.
+constexpr std::int64_t kFrameBudgetShare = 5;
 // A key wait wakes now and then to hand held-back tone changes to the audio thread.
 constexpr int kKeyWaitTimeoutMs = 500;
 
@@ -59,6 +68,11 @@ class SdlHost : public Host {
   void Handle(const SDL_Event& event);
   void PollAll();
   void ShowIfDue(std::int64_t deadline);
+  void NoteFrameCost(std::int64_t cost);
+  std::int64_t FrameIntervalUs() const {
+    const std::int64_t share = kFrameBudgetShare * typicalCostUs;
+    return share > kFrameIntervalUs ? share : kFrameIntervalUs;
+  }
 
   bool open = false;
   bool shownOnce = false;
@@ -66,10 +80,12 @@ class SdlHost : public Host {
   std::uint32_t shownVersion = 0;
   std::int64_t shownPhase = -1;
   std::int64_t lastShownUs = 0;
-  std::int64_t showCostUs = 2'000;  // a cautious guess until measured
+  std::int64_t showCostUs = 0;     // cautious: near the slowest recent frame
+  std::int64_t typicalCostUs = 0;  // smoothed
 };
 
 SdlHost host;
+std::uint32_t frame[kFrameWidth * kFrameHeight];
 
 bool SdlHost::OpenWindow() {
   if (open) return true;
@@ -86,6 +102,12 @@ bool SdlHost::OpenWindow() {
       return false;
     }
   }
+  // Sleeps end within microseconds of their time rather than the usual 50.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  // What a frame costs decides which delays have room to show one.
+  const std::int64_t before = SdlNowUs();
+  ShowSdlFrame(frame);
+  NoteFrameCost(SdlNowUs() - before);
   SDL_StartTextInput();
   OpenSdlSpeaker();
   open = true;
@@ -161,10 +183,12 @@ void SdlHost::ShowIfDue(std::int64_t deadline) {
   }
   if (deadline != kNoDeadline) {
     const std::int64_t sinceLast = now - lastShownUs;
-    if (sinceLast < kFrameIntervalUs) return;
-    if (deadline - now < showCostUs && sinceLast < kLongestUnshownUs) return;
+    if (sinceLast < FrameIntervalUs()) return;
+    if (deadline - now < showCostUs &&
+        (sinceLast < kLongestUnshownUs || showCostUs > kLongestStallUs)) {
+      return;
+    }
   }
-  static std::uint32_t frame[kFrameWidth * kFrameHeight];
   shownVersion = gScreenVersion;
   shownPhase = phase;
   RenderScreen(frame, now);
@@ -172,14 +196,20 @@ void SdlHost::ShowIfDue(std::int64_t deadline) {
   shownOnce = true;
   reshow = false;
   const std::int64_t done = SdlNowUs();
-  // The cost of the slowest recent frame, forgotten slowly.
-  const std::int64_t cost = done - now;
-  showCostUs = cost > showCostUs ? cost : showCostUs - (showCostUs - cost) / 8;
+  NoteFrameCost(done - now);
   lastShownUs = done;
   if (stats.firstFrameUs == 0) stats.firstFrameUs = done;
   ++stats.framesShown;
-  stats.totalFrameUs += cost;
-  if (cost > stats.slowestFrameUs) stats.slowestFrameUs = cost;
+  stats.totalFrameUs += done - now;
+  if (done - now > stats.slowestFrameUs) stats.slowestFrameUs = done - now;
+}
+
+void SdlHost::NoteFrameCost(std::int64_t cost) {
+  // A typical frame sets the frame rate; a cautious one (a slow frame is
+  // believed at once and forgotten over a few frames) decides what fits
+  // before a deadline.
+  typicalCostUs = typicalCostUs == 0 ? cost : typicalCostUs + (cost - typicalCostUs) / 4;
+  showCostUs = cost > showCostUs ? cost : showCostUs - (showCostUs - cost) / 2;
 }
 
 void SdlHost::WaitUntil(std::int64_t timeUs) {
@@ -189,10 +219,12 @@ void SdlHost::WaitUntil(std::int64_t timeUs) {
     ShowIfDue(timeUs);
     const std::int64_t remaining = timeUs - SdlNowUs();
     if (remaining <= 0) return;
-    if (remaining > 2'000) {
-      SDL_Delay(1);
-    } else if (remaining > kSpinUs + 100) {
-      std::this_thread::sleep_for(std::chrono::microseconds(remaining - kSpinUs));
+    if (remaining > kSpinUs) {
+      // Keys wait in the queue until the delay ends anyway; the window is
+      // looked after at least every few milliseconds.
+      const std::int64_t sleep = remaining - kSpinUs;
+      std::this_thread::sleep_for(
+          std::chrono::microseconds(sleep < kLongestSleepUs ? sleep : kLongestSleepUs));
     } else {
       while (SdlNowUs() < timeUs) std::this_thread::yield();
     }
@@ -202,7 +234,7 @@ void SdlHost::WaitUntil(std::int64_t timeUs) {
 void SdlHost::PumpEvents() {
   PollAll();
   // Polling loops have no deadline to go by; the frame rate limits them.
-  if (SdlNowUs() - lastShownUs >= kFrameIntervalUs) ShowIfDue(kNoDeadline);
+  if (SdlNowUs() - lastShownUs >= FrameIntervalUs()) ShowIfDue(kNoDeadline);
 }
 
 void SdlHost::WaitForKey() {

@@ -52,8 +52,10 @@ bool CreateSdlWindow() {
     return false;
   }
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  // The first frames cost far more than later ones (shaders, buffers): pay
+  // for them now rather than in the middle of the game's first tune.
   static const std::uint32_t black[kFrameWidth * kFrameHeight] = {};
-  ShowSdlFrame(black);
+  for (int i = 0; i < 3; ++i) ShowSdlFrame(black);
   return true;
 }
 

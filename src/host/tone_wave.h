@@ -12,7 +12,7 @@ class ToneWave {
  public:
   // How far the sound runs behind the game's time: room for the game to fall
   // a little behind its deadlines and for the device's buffers.
-  static constexpr std::int64_t kLatencyUs = 40'000;
+  static constexpr std::int64_t kLatencyUs = 50'000;
   static constexpr std::int16_t kAmplitude = 4000;  // a modest volume
   static constexpr std::uint32_t kRingSize = 4096;
 
