@@ -33,8 +33,11 @@ void Draw() {
 
 bool CreateSdlWindow() {
   const int factor = StartFactor();
+  // Hidden until the renderer is ready: making one may replace the window
+  // with another of a different kind.
   window = SDL_CreateWindow("Durix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            kFrameWidth * factor, kFrameHeight * factor, SDL_WINDOW_RESIZABLE);
+                            kFrameWidth * factor, kFrameHeight * factor,
+                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window == nullptr) return false;
   // No vsync: showing a frame must never hold up a delay.
   renderer = SDL_CreateRenderer(window, -1, 0);
@@ -52,6 +55,7 @@ bool CreateSdlWindow() {
     return false;
   }
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  SDL_ShowWindow(window);
   // The first frames cost far more than later ones (shaders, buffers): pay
   // for them now rather than in the middle of the game's first tune.
   static const std::uint32_t black[kFrameWidth * kFrameHeight] = {};

@@ -129,7 +129,7 @@ wt_start_game() {
 }
 
 wt_find_window() {
-  WT_WINDOW=$(xdotool search --name '^Durix$' 2>/dev/null | head -n1) && [ -n "$WT_WINDOW" ]
+  WT_WINDOW=$(xdotool search --onlyvisible --name '^Durix$' 2>/dev/null | head -n1) && [ -n "$WT_WINDOW" ]
 }
 
 # Waits for the window "Durix" and reads where the game's screen lies in it:
@@ -210,8 +210,11 @@ wt_expect_box_color() {
 }
 
 # wt_keys KEY...: keys for the game window, in xdotool's names (n, Return, Up, F11...).
+# The window may vanish between a key's press and its release when the key ends
+# the game; that is no failure.
 wt_keys() {
-  xdotool key --window "$WT_WINDOW" --delay 30 "$@"
+  xdotool key --window "$WT_WINDOW" --delay 30 "$@" 2>"$WT_DIR/xdotool.log" || wt_poll 5 wt_game_ended ||
+    wt_fail "could not send keys $*: $(cat "$WT_DIR/xdotool.log")"
 }
 
 # wt_close_window: asks the window to close, as a window manager's close button does.
