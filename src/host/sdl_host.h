@@ -1,9 +1,21 @@
 // The real host: an SDL2 window, SDL audio for the speaker, the keyboard.
 #pragma once
 
+#include <cstdint>
+
 #include "host/host.h"
 
 // Makes the SDL host; lives for the whole program.
 Host& SdlHostInstance();
 // Releases the window and audio before the program ends.
 void ShutdownSdlHost();
+
+// For measuring: what showing frames has cost so far. Times in the host's
+// clock (SdlHostInstance().NowUs()).
+struct SdlFrameStats {
+  std::int64_t firstFrameUs;  // when the first frame of the game's screen was shown; 0 before
+  std::int64_t framesShown;
+  std::int64_t slowestFrameUs;  // rendering, uploading and presenting one frame
+  std::int64_t totalFrameUs;
+};
+SdlFrameStats SdlHostFrameStats();

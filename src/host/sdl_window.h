@@ -1,0 +1,15 @@
+// The window: the 640 x 480 screen scaled by a whole factor, pixels kept
+// crisp, letterboxed on black.
+#pragma once
+
+#include <cstdint>
+
+// Makes the window, its renderer and the screen texture; the video subsystem
+// must be up. False when any of them cannot be made.
+bool CreateSdlWindow();
+// Shows a new frame of 640 x 480 pixels, 0xRRGGBB.
+void ShowSdlFrame(const std::uint32_t* rgb);
+// Shows the last frame again (after the window was uncovered or resized).
+void ReshowSdlFrame();
+void ToggleSdlFullscreen();
+void DestroySdlWindow();

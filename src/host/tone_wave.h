@@ -1,0 +1,64 @@
+// The speaker's square wave. The game thread posts tone changes stamped in its
+// own time; the audio thread turns them into samples, each change at its own
+// sample a fixed latency later, so an 8 ms tone lasts exactly 8 ms however the
+// audio buffers fall. Between the two threads lies a ring of fixed size: no
+// locks and no allocation on the audio thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+class ToneWave {
+ public:
+  // How far the sound runs behind the game's time: room for the game to fall
+  // a little behind its deadlines and for the device's buffers.
+  static constexpr std::int64_t kLatencyUs = 50'000;
+  static constexpr std::int16_t kAmplitude = 4000;  // a modest volume
+  static constexpr std::uint32_t kRingSize = 4096;
+
+  // Before the audio thread runs.
+  void Start(int sampleRate);
+
+  // Game thread: the speaker sounds hz (0: silent) from atUs on.
+  void Post(std::int64_t atUs, std::uint16_t hz);
+  // Game thread: hands over a change that found the ring full.
+  void Flush();
+
+  // Audio thread: the next count samples; nowUs is the time (in the game's
+  // clock) at which the device asks for them.
+  void Render(std::int16_t* out, int count, std::int64_t nowUs);
+
+ private:
+  struct Change {
+    std::int64_t atUs;
+    std::uint16_t hz;
+  };
+
+  bool TryPost(const Change& change);
+  std::int64_t SampleOf(std::int64_t atUs) const;
+  void Apply(std::uint16_t hz);
+  std::int16_t NextSample();
+  void TrackDrift(std::int64_t nowUs);
+
+  // Shared between the threads.
+  Change ring[kRingSize];
+  std::atomic<std::uint32_t> written{0};
+  std::atomic<std::uint32_t> taken{0};
+
+  // Game thread only: the latest change when the ring was full. Intermediate
+  // changes are lost, but the speaker still ends in the state the game set.
+  Change waiting{};
+  bool hasWaiting = false;
+
+  // Audio thread only.
+  int rate = 48000;
+  bool anchored = false;
+  std::int64_t anchorUs = 0;      // game time of sample 0
+  std::int64_t position = 0;      // samples rendered so far
+  std::int64_t correction = 0;    // samples, for the drift between the two clocks
+  std::int64_t smoothedLead = 0;  // 1/16 samples
+  std::int64_t baselineLead = 0;
+  std::int64_t callbacks = 0;
+  double phase = 0;      // of the square wave, 0..1
+  double increment = 0;  // per sample; 0 when silent
+};

@@ -1,0 +1,131 @@
+// The translation of SDL's keys and text into the old PC's keys.
+#include "host/sdl_keys.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct KeyCase {
+  SDL_Keycode key;
+  std::uint16_t mod;
+  bool translated;
+  std::uint8_t character;
+  std::uint8_t scanCode;
+};
+
+const KeyCase kKeyCases[] = {
+    {SDLK_RETURN, KMOD_NONE, true, 13, 0},
+    {SDLK_KP_ENTER, KMOD_NUM, true, 13, 0},
+    {SDLK_ESCAPE, KMOD_NONE, true, 27, 0},
+    {SDLK_BACKSPACE, KMOD_NONE, true, 8, 0},
+    {SDLK_TAB, KMOD_NONE, true, 9, 0},
+    {SDLK_TAB, KMOD_LSHIFT, true, 0, 15},
+    {SDLK_UP, KMOD_NONE, true, 0, 72},
+    {SDLK_DOWN, KMOD_NUM, true, 0, 80},
+    {SDLK_LEFT, KMOD_NONE, true, 0, 75},
+    {SDLK_RIGHT, KMOD_LSHIFT, true, 0, 77},
+    {SDLK_HOME, KMOD_NONE, true, 0, 71},
+    {SDLK_END, KMOD_NONE, true, 0, 79},
+    {SDLK_PAGEUP, KMOD_NONE, true, 0, 73},
+    {SDLK_PAGEDOWN, KMOD_NONE, true, 0, 81},
+    {SDLK_INSERT, KMOD_NONE, true, 0, 82},
+    {SDLK_DELETE, KMOD_NONE, true, 0, 83},
+    {SDLK_F1, KMOD_NONE, true, 0, 59},
+    {SDLK_F5, KMOD_NONE, true, 0, 63},
+    {SDLK_F10, KMOD_NONE, true, 0, 68},
+    // The keypad steers while NumLock is off...
+    {SDLK_KP_8, KMOD_NONE, true, 0, 72},
+    {SDLK_KP_2, KMOD_NONE, true, 0, 80},
+    {SDLK_KP_4, KMOD_NONE, true, 0, 75},
+    {SDLK_KP_6, KMOD_NONE, true, 0, 77},
+    {SDLK_KP_7, KMOD_NONE, true, 0, 71},
+    {SDLK_KP_1, KMOD_NONE, true, 0, 79},
+    {SDLK_KP_9, KMOD_NONE, true, 0, 73},
+    {SDLK_KP_3, KMOD_NONE, true, 0, 81},
+    {SDLK_KP_0, KMOD_NONE, true, 0, 82},
+    {SDLK_KP_PERIOD, KMOD_NONE, true, 0, 83},
+    // ...and types digits, which come as text, while it is on.
+    {SDLK_KP_8, KMOD_NUM, false, 0, 0},
+    {SDLK_KP_PERIOD, KMOD_NUM, false, 0, 0},
+    // Keys with text arrive through text input only.
+    {SDLK_a, KMOD_NONE, false, 0, 0},
+    {SDLK_y, KMOD_LSHIFT, false, 0, 0},
+    {SDLK_SPACE, KMOD_NONE, false, 0, 0},
+    {SDLK_1, KMOD_NONE, false, 0, 0},
+    // Keys the old keyboard gave no code for, and the window's own key.
+    {SDLK_KP_5, KMOD_NONE, false, 0, 0},
+    {SDLK_F11, KMOD_NONE, false, 0, 0},
+    {SDLK_F12, KMOD_NONE, false, 0, 0},
+    {SDLK_LSHIFT, KMOD_LSHIFT, false, 0, 0},
+};
+
+TEST(SdlKeysTest, TranslatesKeysWithoutTextToPcCodes) {
+  for (const KeyCase& c : kKeyCases) {
+    PcKey pc{0xEE, 0xEE};
+    const bool translated = TranslateSdlKey(c.key, c.mod, &pc);
+    ASSERT_EQ(translated, c.translated) << SDL_GetKeyName(c.key) << " mod " << c.mod;
+    if (!c.translated) continue;
+    EXPECT_EQ(pc.character, c.character) << SDL_GetKeyName(c.key);
+    EXPECT_EQ(pc.scanCode, c.scanCode) << SDL_GetKeyName(c.key);
+  }
+}
+
+TEST(SdlKeysTest, F11AndAltEnterSwitchFullScreen) {
+  const struct {
+    SDL_Keycode key;
+    std::uint16_t mod;
+    bool toggles;
+  } cases[] = {
+      {SDLK_F11, KMOD_NONE, true},      {SDLK_F11, KMOD_LSHIFT, true},
+      {SDLK_RETURN, KMOD_LALT, true},   {SDLK_RETURN, KMOD_RALT, true},
+      {SDLK_KP_ENTER, KMOD_LALT, true}, {SDLK_RETURN, KMOD_NONE, false},
+      {SDLK_RETURN, KMOD_LCTRL, false}, {SDLK_F10, KMOD_NONE, false},
+      {SDLK_a, KMOD_LALT, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsFullscreenToggle(c.key, c.mod), c.toggles) << SDL_GetKeyName(c.key) << " " << c.mod;
+  }
+}
+
+TEST(SdlKeysTest, DecodesUtf8TextInput) {
+  const struct {
+    const char* text;
+    int length;
+    char32_t code;
+  } cases[] = {
+      {"y", 1, U'y'},
+      {"\xC3\xA9", 2, U'\u00E9'},      // é
+      {"\xE2\x82\xAC", 3, U'\u20AC'},  // €
+      {"\xF0\x9F\x98\x80", 4, U'\U0001F600'},
+      {"\xC0\xAF", 1, U'\uFFFD'},          // overlong
+      {"\xE2\x82", 1, U'\uFFFD'},          // cut short
+      {"\x80x", 1, U'\uFFFD'},             // stray continuation byte
+      {"\xED\xA0\x80", 1, U'\uFFFD'},      // surrogate
+      {"\xF4\x90\x80\x80", 1, U'\uFFFD'},  // past Unicode
+  };
+  for (const auto& c : cases) {
+    char32_t code = 0;
+    EXPECT_EQ(DecodeUtf8(c.text, &code), c.length) << c.text;
+    EXPECT_EQ(code, c.code) << c.text;
+  }
+  char32_t code = 0;
+  EXPECT_EQ(DecodeUtf8("", &code), 0);
+}
+
+TEST(SdlKeysTest, WalksTextOfSeveralCharacters) {
+  const char* text = "a\xC3\xA9z";
+  char32_t codes[4] = {};
+  int n = 0;
+  char32_t code;
+  while (const int length = DecodeUtf8(text, &code)) {
+    ASSERT_LT(n, 4);
+    codes[n++] = code;
+    text += length;
+  }
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(codes[0], U'a');
+  EXPECT_EQ(codes[1], U'\u00E9');
+  EXPECT_EQ(codes[2], U'z');
+}
+
+}  // namespace

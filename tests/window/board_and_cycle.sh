@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The real program in a window: the board screen at the window's scale, then
+# keys through the game cycle to a normal end.
+source "$(dirname "$0")/lib/common.bash"
+wt_setup "$1"
+wt_start_x
+wt_start_game
+wt_wait_window
+
+[ "$WT_WIDTH" -eq 1280 ] && [ "$WT_HEIGHT" -eq 960 ] ||
+  wt_fail "the window is ${WT_WIDTH}x$WT_HEIGHT, not twice the screen (1280x960)"
+wt_log "window $WT_WINDOW at scale $WT_SCALE, screen from $WT_LEFT,$WT_TOP"
+
+# The side panels come last, after the four opening discs.
+wt_wait_box_color 582 17 28 18 "$WT_LIGHT_RED"
+wt_expect_box_color $(wt_disc_box 4 5) "$WT_LIGHT_RED" "computer disc on 4,5"
+wt_expect_box_color $(wt_disc_box 4 4) "$WT_LIGHT_CYAN" "human disc on 4,4"
+wt_expect_box_color $(wt_disc_box 5 5) "$WT_LIGHT_CYAN" "human disc on 5,5"
+wt_expect_box_color $(wt_disc_box 5 4) "$WT_LIGHT_RED" "computer disc on 5,4"
+for x in 1 2 3 4 5 6 7 8; do
+  for y in 1 2 3 4 5 6 7 8; do
+    wt_expect_color $(wt_face_point "$x" "$y") "$WT_BLUE" "face of cell $x,$y"
+  done
+done
+wt_expect_color 150 60 "$WT_WHITE" "outline of cell 1,1"
+wt_expect_color 20 11 "$WT_LIGHT_GREY" "left panel frame"
+wt_expect_color 616 41 "$WT_LIGHT_GREY" "right panel frame"
+wt_expect_box_color 72 17 28 18 "$WT_LIGHT_CYAN" "left swatch"
+wt_expect_color 320 400 "$WT_BLACK" "background below the board"
+
+# "Game complete" waits for a key; until the later turns land, that key is
+# also the play-again answer.
+wt_keys n
+wt_wait_exit
+[ "$WT_STATUS" -eq 0 ] || wt_fail "exit status $WT_STATUS, not 0; stderr: $(cat "$WT_DIR/stderr")"
+[ ! -s "$WT_DIR/stderr" ] || wt_fail "something on stderr: $(cat "$WT_DIR/stderr")"
+wt_log "passed"

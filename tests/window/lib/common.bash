@@ -1,0 +1,244 @@
+# Helpers for the window tests: a private X server, the game in a scratch
+# directory, screenshots read back in the game's own 640 x 480 pixels, keys.
+# A test script sources this file and calls wt_setup with the durix binary.
+#
+#   source "$(dirname "$0")/lib/common.bash"
+#   wt_setup "$1"; wt_start_x; wt_start_game; wt_wait_window
+#   wt_wait_box_color 292 168 6 6 FF5555 ...
+#
+# Colours are written as RRGGBB in capitals. Failures print what was seen and
+# keep the scratch directory (with the last screenshot) for a look.
+
+set -euo pipefail
+
+# The real ImageMagick, not a wrapper that may stand in front of it.
+if [ -x /usr/bin/convert ]; then WT_CONVERT=/usr/bin/convert; else WT_CONVERT=convert; fi
+if [ -x /usr/bin/import ]; then WT_IMPORT=/usr/bin/import; else WT_IMPORT=import; fi
+
+WT_TIMEOUT=${WT_TIMEOUT:-30}  # seconds for anything awaited
+WT_DIR=""
+WT_BIN=""
+WT_XVFB_PID=""
+WT_WM_PID=""
+WT_GAME_PID=""
+WT_WINDOW=""
+WT_FAILED=0
+
+# Standard palette colours the tests look for.
+WT_BLACK=000000
+WT_BLUE=0000AA
+WT_LIGHT_GREY=AAAAAA
+WT_LIGHT_CYAN=55FFFF
+WT_LIGHT_RED=FF5555
+WT_WHITE=FFFFFF
+
+wt_cleanup() {
+  if [ -n "$WT_GAME_PID" ] && kill -0 "$WT_GAME_PID" 2>/dev/null; then
+    kill "$WT_GAME_PID" 2>/dev/null || true
+    wait "$WT_GAME_PID" 2>/dev/null || true
+  fi
+  if [ -n "$WT_WM_PID" ]; then
+    kill "$WT_WM_PID" 2>/dev/null || true
+    wait "$WT_WM_PID" 2>/dev/null || true
+  fi
+  if [ -n "$WT_XVFB_PID" ]; then
+    kill "$WT_XVFB_PID" 2>/dev/null || true
+    wait "$WT_XVFB_PID" 2>/dev/null || true
+  fi
+  if [ -n "$WT_DIR" ]; then
+    if [ "$WT_FAILED" -eq 0 ]; then
+      rm -rf "$WT_DIR"
+    else
+      echo "window test: kept $WT_DIR" >&2
+    fi
+  fi
+}
+
+wt_fail() {
+  WT_FAILED=1
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+wt_log() { echo "window test: $*"; }
+
+# wt_setup DURIX: a scratch directory to run in; cleaned up at exit.
+wt_setup() {
+  WT_BIN=$(readlink -f "$1")
+  [ -x "$WT_BIN" ] || { echo "FAIL: no durix binary at $1" >&2; exit 1; }
+  WT_DIR=$(mktemp -d "${TMPDIR:-/tmp}/durix-window.XXXXXX")
+  mkdir "$WT_DIR/run"
+  trap wt_cleanup EXIT
+  trap 'WT_FAILED=1' ERR
+}
+
+# wt_poll SECONDS COMMAND...: runs COMMAND until it succeeds; false after SECONDS.
+wt_poll() {
+  local limit=$(( $(date +%s%N) + $1 * 1000000000 ))
+  shift
+  until "$@"; do
+    [ "$(date +%s%N)" -lt "$limit" ] || return 1
+    sleep 0.1
+  done
+}
+
+# A virtual X server of 1600 x 1200 on a free display number of its own, away
+# from the low numbers that other programs on the machine take by default.
+# -noreset: otherwise the server resets whenever its last client leaves, and
+# the next one to connect in that moment is turned away.
+wt_start_x() {
+  local attempt n
+  for attempt in 1 2 3 4 5 6 7 8 9 10; do
+    n=$(( 100 + RANDOM % 800 ))
+    if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] ||
+      grep -q "/tmp/.X11-unix/X$n\$" /proc/net/unix 2>/dev/null; then
+      continue
+    fi
+    Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp -noreset >"$WT_DIR/xvfb.log" 2>&1 &
+    WT_XVFB_PID=$!
+    if wt_poll 20 wt_x_ready ":$n"; then
+      DISPLAY=":$n"
+      export DISPLAY
+      return 0
+    fi
+    kill "$WT_XVFB_PID" 2>/dev/null || true
+    wait "$WT_XVFB_PID" 2>/dev/null || true
+    WT_XVFB_PID=""
+  done
+  wt_fail "Xvfb did not start: $(cat "$WT_DIR/xvfb.log")"
+}
+
+# Our server answers on the display (and has not died because it was taken).
+wt_x_ready() {
+  kill -0 "$WT_XVFB_PID" 2>/dev/null && DISPLAY="$1" xdotool getdisplaygeometry >/dev/null 2>&1
+}
+
+# A small window manager, for what needs one (full screen).
+wt_start_wm() {
+  evilwm >"$WT_DIR/wm.log" 2>&1 &
+  WT_WM_PID=$!
+  wt_poll 20 wt_wm_running || wt_fail "the window manager did not start: $(cat "$WT_DIR/wm.log")"
+}
+wt_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# Starts the game in the scratch directory, without sound hardware; its
+# output goes to $WT_DIR/stdout and $WT_DIR/stderr.
+wt_start_game() {
+  (cd "$WT_DIR/run" && SDL_AUDIODRIVER=dummy exec "$WT_BIN" >"$WT_DIR/stdout" 2>"$WT_DIR/stderr") &
+  WT_GAME_PID=$!
+}
+
+wt_find_window() {
+  WT_WINDOW=$(xdotool search --onlyvisible --name '^Durix$' 2>/dev/null | head -n1) && [ -n "$WT_WINDOW" ]
+}
+
+# Waits for the window "Durix" and reads where the game's screen lies in it:
+# WT_SCALE (whole factor), WT_LEFT and WT_TOP (screen coordinates of game pixel 0,0),
+# WT_WIDTH and WT_HEIGHT (the window's size).
+wt_wait_window() {
+  wt_poll "$WT_TIMEOUT" wt_find_window || {
+    xwininfo -root -tree >"$WT_DIR/windows.txt" 2>&1 || true
+    local state=running
+    if ! wt_game_running; then
+      state=0
+      wait "$WT_GAME_PID" || state=$?
+      state="ended with status $state"
+      WT_GAME_PID=""
+    fi
+    wt_fail "no window named Durix on $DISPLAY (game $state; windows in $WT_DIR/windows.txt)"
+  }
+  wt_read_geometry
+}
+
+wt_read_geometry() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$WT_WINDOW")"
+  WT_WIDTH=$WIDTH
+  WT_HEIGHT=$HEIGHT
+  local sx=$(( WIDTH / 640 )) sy=$(( HEIGHT / 480 ))
+  WT_SCALE=$(( sx < sy ? sx : sy ))
+  [ "$WT_SCALE" -ge 1 ] || WT_SCALE=1
+  WT_LEFT=$(( X + (WIDTH - 640 * WT_SCALE) / 2 ))
+  WT_TOP=$(( Y + (HEIGHT - 480 * WT_SCALE) / 2 ))
+}
+
+# Takes a screenshot and keeps the game's screen as 640 x 480 pixels, one
+# per game pixel, 3 bytes each (RGB), row by row, in $WT_DIR/screen.rgb.
+wt_shot() {
+  "$WT_IMPORT" -window root "$WT_DIR/shot.png" 2>/dev/null || return 1
+  "$WT_CONVERT" "$WT_DIR/shot.png" -crop "$(( 640 * WT_SCALE ))x$(( 480 * WT_SCALE ))+$WT_LEFT+$WT_TOP" \
+    +repage -sample 640x480! -depth 8 "rgb:$WT_DIR/screen.rgb"
+}
+
+# wt_row_colors X Y N: the colours of N game pixels from (X, Y) rightwards, one a line.
+wt_row_colors() {
+  od -An -v -tx1 -w3 -j $(( ($2 * 640 + $1) * 3 )) -N $(( $3 * 3 )) "$WT_DIR/screen.rgb" |
+    tr -d ' ' | tr 'a-f' 'A-F'
+}
+
+# wt_color X Y: the colour of game pixel (X, Y) in the last screenshot.
+wt_color() { wt_row_colors "$1" "$2" 1; }
+
+# wt_box_color X Y W H: the most common colour other than black in a box of
+# game pixels (discs and swatches are patterns on black).
+wt_box_color() {
+  local y
+  for (( y = $2; y < $2 + $4; ++y )); do wt_row_colors "$1" "$y" "$3"; done |
+    grep -v '^000000$' | sort | uniq -c | sort -rn | awk 'NR == 1 { print $2 }'
+}
+
+wt_box_is() { wt_shot && [ "$(wt_box_color "$1" "$2" "$3" "$4")" = "$5" ]; }
+
+# wt_wait_box_color X Y W H COLOUR: takes screenshots until the box shows COLOUR.
+wt_wait_box_color() {
+  wt_poll "$WT_TIMEOUT" wt_box_is "$@" ||
+    wt_fail "box $1,$2 ${3}x$4 shows '$(wt_box_color "$1" "$2" "$3" "$4")', not $5"
+}
+
+# wt_expect_color X Y COLOUR [WHAT]: checks a pixel of the last screenshot.
+wt_expect_color() {
+  local seen
+  seen=$(wt_color "$1" "$2")
+  [ "$seen" = "$3" ] || wt_fail "${4:-pixel} at $1,$2 is '$seen', not $3"
+}
+
+# wt_expect_box_color X Y W H COLOUR [WHAT]: checks a box of the last screenshot.
+wt_expect_box_color() {
+  local seen
+  seen=$(wt_box_color "$1" "$2" "$3" "$4")
+  [ "$seen" = "$5" ] || wt_fail "${6:-box} at $1,$2 shows '$seen', not $5"
+}
+
+# wt_keys KEY...: keys for the game window, in xdotool's names (n, Return, Up, F11...).
+# The window may vanish between a key's press and its release when the key ends
+# the game; that is no failure.
+wt_keys() {
+  xdotool key --window "$WT_WINDOW" --delay 30 "$@" 2>"$WT_DIR/xdotool.log" || wt_poll 5 wt_game_ended ||
+    wt_fail "could not send keys $*: $(cat "$WT_DIR/xdotool.log")"
+}
+
+# wt_close_window: asks the window to close, as a window manager's close button does.
+wt_close_window() {
+  "$(dirname "$WT_BIN")/close_window" "$WT_WINDOW"
+}
+
+wt_game_running() { kill -0 "$WT_GAME_PID" 2>/dev/null; }
+wt_game_ended() { ! wt_game_running; }
+
+# wt_wait_exit: waits for the game to end and sets WT_STATUS to its exit status.
+wt_wait_exit() {
+  wt_poll "$WT_TIMEOUT" wt_game_ended || wt_fail "the game did not end"
+  WT_STATUS=0
+  wait "$WT_GAME_PID" || WT_STATUS=$?
+  WT_GAME_PID=""
+}
+
+# wt_expect_still_running SECONDS: the game is still waiting after SECONDS.
+wt_expect_still_running() {
+  sleep "$1"
+  wt_game_running || wt_fail "the game ended early; stderr: $(cat "$WT_DIR/stderr")"
+}
+
+# Game pixel coordinates of the board (cells x, y in 1..8).
+wt_disc_box() { echo "$(( 125 + 42 * $1 - 6 )) $(( 41 + 32 * $2 - 6 )) 12 12"; }
+wt_face_point() { echo "$(( 112 + 42 * $1 )) $(( 32 + 32 * $2 ))"; }
