@@ -28,8 +28,12 @@ wt_expect_color 616 41 "$WT_LIGHT_GREY" "right panel frame"
 wt_expect_box_color 72 17 28 18 "$WT_LIGHT_CYAN" "left swatch"
 wt_expect_color 320 400 "$WT_BLACK" "background below the board"
 
-# "Game complete" waits for a key; until the later turns land, that key is
-# also the play-again answer.
+# Esc abandons the game, a key closes "Game complete", and "n" declines
+# another game (a game lost 0:64 asks for no name in an empty table).
+wt_keys Escape
+sleep 0.5
+wt_keys space
+sleep 0.5
 wt_keys n
 wt_wait_exit
 [ "$WT_STATUS" -eq 0 ] || wt_fail "exit status $WT_STATUS, not 0; stderr: $(cat "$WT_DIR/stderr")"
