@@ -15,16 +15,6 @@
 
 namespace {
 
-// Ten places, all below a game lost 0:64.
-std::string Losses() {
-  std::string file;
-  for (int i = 0; i < 10; ++i) {
-    const char name[] = {'L', static_cast<char>('0' + i)};
-    file += Record(std::string_view(name, 2), static_cast<std::int16_t>(-65 - i));
-  }
-  return file;
-}
-
 // Ten places, 105 down to 60: a score of 60 or less enters nowhere.
 std::string HighScores() {
   std::string file;

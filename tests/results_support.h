@@ -32,6 +32,16 @@ inline std::string Record(std::string_view name, std::int16_t score, int length 
 }
 
 // length characters of the console from (column, row), 1-based; blanks as ' '.
+// Ten places, all below a game lost 0:64: -65 down to -74.
+inline std::string Losses() {
+  std::string file;
+  for (int i = 0; i < 10; ++i) {
+    const char name[] = {'L', static_cast<char>('0' + i)};
+    file += Record(std::string_view(name, 2), static_cast<std::int16_t>(-65 - i));
+  }
+  return file;
+}
+
 inline std::string ConsoleText(int column, int row, int length) {
   std::string text;
   for (int c = column; c < column + length && c <= kConsoleColumns; ++c) {

@@ -26,16 +26,6 @@ std::string Full() {
   return Record("Abe", 100) + Nine();
 }
 
-// Ten places, all below a forfeit: -65 down to -74.
-std::string Losses() {
-  std::string file;
-  for (int i = 0; i < 10; ++i) {
-    const char name[] = {'L', static_cast<char>('0' + i)};
-    file += Record(std::string_view(name, 2), static_cast<std::int16_t>(-65 - i));
-  }
-  return file;
-}
-
 std::string Twelve() {
   return Record("Xia", 120) + Record("Yul", 110) + Full();
 }

@@ -103,13 +103,18 @@ void PutPixel(int x, int y, std::uint8_t color) {
 }
 
 void DrawLine(int x1, int y1, int x2, int y2) {
+  PlotLine(x1, y1, x2, y2, gGraphics.drawColor);
+  MarkScreenChanged();
+}
+
+void PlotLine(int x1, int y1, int x2, int y2, std::uint8_t color) {
   const int dx = x2 > x1 ? x2 - x1 : x1 - x2;
   const int dy = y2 > y1 ? y2 - y1 : y1 - y2;
   const int sx = x1 < x2 ? 1 : -1;
   const int sy = y1 < y2 ? 1 : -1;
   int err = dx - dy;
   for (;;) {
-    PutPixel(x1, y1, gGraphics.drawColor);
+    PutPixel(x1, y1, color);
     if (x1 == x2 && y1 == y2) break;
     const int e2 = 2 * err;
     if (e2 > -dy) {
@@ -121,7 +126,6 @@ void DrawLine(int x1, int y1, int x2, int y2) {
       y1 += sy;
     }
   }
-  MarkScreenChanged();
 }
 
 void DrawRectangle(int x1, int y1, int x2, int y2) {

@@ -60,3 +60,5 @@ std::uint8_t FillPixelColor(int x, int y);
 // Plots one pixel in the given colour; clipped to the screen.
 void PutPixel(int x, int y, std::uint8_t color);
 void DrawLine(int x1, int y1, int x2, int y2);
+// A one-pixel line in the given colour, both ends included; clipped to the screen.
+void PlotLine(int x1, int y1, int x2, int y2, std::uint8_t color);

@@ -57,27 +57,6 @@ int Advance(const StrokeGlyph* glyph) {
   return blank != nullptr ? blank->right - blank->left : 0;
 }
 
-void Stroke(int x1, int y1, int x2, int y2, std::uint8_t color) {
-  const int dx = x2 > x1 ? x2 - x1 : x1 - x2;
-  const int dy = y2 > y1 ? y2 - y1 : y1 - y2;
-  const int sx = x1 < x2 ? 1 : -1;
-  const int sy = y1 < y2 ? 1 : -1;
-  int err = dx - dy;
-  for (;;) {
-    PutPixel(x1, y1, color);
-    if (x1 == x2 && y1 == y2) break;
-    const int e2 = 2 * err;
-    if (e2 > -dy) {
-      err -= dy;
-      x1 += sx;
-    }
-    if (e2 < dx) {
-      err += dx;
-      y1 += sy;
-    }
-  }
-}
-
 }  // namespace
 
 void DrawStrokeText(int x, int y, const char* text, int size, std::uint8_t color) {
@@ -94,7 +73,7 @@ void DrawStrokeText(int x, int y, const char* text, int size, std::uint8_t color
         const int px = x + ToPixels(pen + point.x - glyph->left, size);
         const int py = y + ToPixels(point.y - kCapTop, size);
         if (point.continuesStroke) {
-          Stroke(lastX, lastY, px, py, color);
+          PlotLine(lastX, lastY, px, py, color);
         } else {
           PutPixel(px, py, color);
         }
