@@ -104,6 +104,7 @@ void AutoPlayer::OnDraw(const DrawOp& op) {
     } else if (std::strcmp(op.text, "Game complete") == 0) {
       endMessage = true;
       if (!games.empty()) games.back() = gState.gameOver ? GameEnd::kNormal : GameEnd::kEsc;
+      if (atGameEnd) atGameEnd();
     } else if (std::strcmp(op.text, "You pass !! Now my turn !") == 0) {
       ++humanPasses;
     } else if (std::strcmp(op.text, "I pass !! Now your turn !") == 0) {

@@ -53,6 +53,8 @@ class AutoPlayer : public ScriptedHost {
   // Called whenever both counters have been drawn: at the start of a game and
   // after every move of either side.
   std::function<void()> afterMove;
+  // Called when the end message is drawn, the game's outcome already counted.
+  std::function<void()> atGameEnd;
 
   std::vector<ReplayKey> sent;  // every key given to the game, in order
   std::vector<GameEnd> games;   // one per game started
