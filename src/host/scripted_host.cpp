@@ -24,6 +24,8 @@ void ScriptedHost::AddText(std::int64_t atMs, const char* text) {
 
 void ScriptedHost::Release() {
   while (nextKey < script.size() && script[nextKey].atUs <= nowUs) {
+    // A key has come: the player has not left, however long ago a poll last found nothing.
+    idleSinceUs = -1;
     const ScriptedKey& key = script[nextKey++];
     if (key.extended) {
       PushScanKey(key.code);
