@@ -7,12 +7,9 @@
 #include <random>
 #include <vector>
 
+#include "cell.h"
 #include "cycle/game_state.h"
 #include "rules/capture.h"
-
-struct Cell {
-  int x, y;
-};
 
 // Empties the board and puts discs of `value` on the given cells.
 inline void ClearBoard() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cell.h"
 #include "cycle/board.h"
 
 // Eight rows, y = 1 at the top, x = 1 at the left: '.' empty, 'H' human, 'C' computer.
@@ -31,12 +32,6 @@ inline std::string BoardText(const Board& board) {
   }
   return text;
 }
-
-struct Cell {
-  int x;
-  int y;
-  bool operator==(const Cell&) const = default;
-};
 
 inline std::uint8_t Other(std::uint8_t side) {
   return side == kHuman ? kComputer : kHuman;
