@@ -3,9 +3,9 @@
 # every kill "DURIX.RES" holds the old table or the new one, never anything
 # else. Each round plays a forfeit against a full table whose tenth score is
 # below the forfeit's, types a name, and kills the program either a random
-# 0..20 ms after sending the Return that ends the name, or a random 0..10 ms after the
-# new table's temporary file appears. A first round runs to the end and
-# checks the new table and that no temporary file stays behind.
+# 0..20 ms after sending the Return that ends the name, or a random 0..10 ms
+# after the new table's temporary file appears. A first round runs to the end
+# and checks the new table and that no temporary file stays behind.
 #
 #   kill_while_saving.sh DURIX [SECONDS [ROUNDS]]   (default 20 s, at most 100 rounds)
 source "$(dirname "$0")/lib/common.bash"
