@@ -9,13 +9,14 @@ wt_setup "$1"
 # A screen too small for twice the game's size, so the window opens at its
 # own size: there is no graphics card under Xvfb, and a frame four times as
 # large costs tens of milliseconds, long enough to hold up a tune.
+# wt_start_x runs the server in the background, in a shell of its own.
 Xvfb() {
   local args=() arg
   for arg in "$@"; do
     [ "$arg" = 1600x1200x24 ] && arg=1024x768x24
     args+=("$arg")
   done
-  command Xvfb "${args[@]}"
+  exec Xvfb "${args[@]}"  # in place of the shell running this, so that its id is the server's
 }
 wt_start_x
 
