@@ -28,9 +28,7 @@ test-sanitize:
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE window
 
 bench: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
-	cmake --build $(BUILD) -j $(JOBS) --target durix_bench
-	./$(BUILD)/durix_bench
+	bash scripts/bench $(BUILD)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

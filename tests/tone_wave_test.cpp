@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -108,6 +109,23 @@ TEST_F(ToneWaveTest, EveryOneMillisecondStepIsHeard) {
     const int expected = i % 2 == 0 ? 12 : 24;
     EXPECT_GE(edges, expected - 1) << "step " << i;
     EXPECT_LE(edges, expected + 1) << "step " << i;
+  }
+}
+
+TEST_F(ToneWaveTest, NoSampleGoesBeyondTheAmplitude) {
+  // Tones whose edges fall exactly on samples (2400 Hz: every 10th) and some
+  // that do not, from silence and from one another, as the disc tunes go.
+  const std::uint16_t tones[] = {2400, 15360, 2400, 0, 1200, 9600, 1000, 0, 960, 7680, 320, 2560};
+  std::int64_t at = kStartUs;
+  for (std::uint16_t hz : tones) {
+    wave->Post(at, hz);
+    at += 8'000;
+  }
+  wave->Post(at, 0);
+  Play(8192, 512);
+  ASSERT_NE(FirstSound(0), -1);
+  for (std::size_t i = 0; i < played.size(); ++i) {
+    ASSERT_LE(std::abs(played[i]), ToneWave::kAmplitude) << "sample " << i;
   }
 }
 

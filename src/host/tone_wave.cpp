@@ -75,9 +75,12 @@ void ToneWave::Apply(std::uint16_t hz) {
 
 std::int16_t ToneWave::NextSample() {
   if (increment == 0) return 0;
-  double value = phase < 0.5 ? 1.0 : -1.0;
-  double falling = phase + 0.5;
-  if (falling >= 1.0) falling -= 1.0;
+  // The falling edge's position follows from the same comparison as the
+  // level: phase + 0.5 may round up to 1.0 just below the edge, which would
+  // put the edge's correction on the wrong side and double the sample.
+  const bool high = phase < 0.5;
+  double value = high ? 1.0 : -1.0;
+  const double falling = high ? phase + 0.5 : phase - 0.5;
   value += PolyBlep(phase, increment) - PolyBlep(falling, increment);
   phase += increment;
   if (phase >= 1.0) phase -= 1.0;

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The sound of the real program: recorded through SDL's disk audio driver, the
+# four opening discs and one human move with the computer's answer hold the
+# tunes that the speaker log of the scripted host gives for the same keys,
+# each tone within 2 % in frequency and 1 ms in length.
+source "$(dirname "$0")/lib/common.bash"
+wt_setup "$1"
+
+# A screen too small for twice the game's size, so the window opens at its
+# own size: there is no graphics card under Xvfb, and a frame four times as
+# large costs tens of milliseconds, long enough to hold up a tune.
+# wt_start_x runs the server in the background, in a shell of its own.
+Xvfb() {
+  local args=() arg
+  for arg in "$@"; do
+    [ "$arg" = 1600x1200x24 ] && arg=1024x768x24
+    args+=("$arg")
+  done
+  exec Xvfb "${args[@]}"  # in place of the shell running this, so that its id is the server's
+}
+wt_start_x
+
+compare="$(dirname "$WT_BIN")/sound_compare"
+[ -x "$compare" ] || wt_fail "no sound_compare beside the durix binary"
+audio="$WT_DIR/audio.raw"
+# The move: End takes the cursor from 4,4 to 3,5, Return places the disc.
+# Typed ahead while the opening discs sound, so that no cursor blink (each
+# takes a random number) comes between, as on the scripted host.
+keys=(End Return)
+
+# The driver writes 48000 Hz, 16-bit mono as the speaker asks, one buffer per
+# SDL_DISKAUDIODELAY ms: 11 ms for 10.7 ms of sound keeps it a little behind
+# the game, so every tone change reaches it before it is due.
+(cd "$WT_DIR/run" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" SDL_DISKAUDIODELAY=11 \
+  exec "$WT_BIN" >"$WT_DIR/stdout" 2>"$WT_DIR/stderr") &
+WT_GAME_PID=$!
+limit=$(( $(date +%s) + WT_TIMEOUT ))
+until wt_find_window; do
+  wt_game_running || wt_fail "the game ended before its window showed"
+  [ "$(date +%s)" -lt "$limit" ] || wt_fail "no window named Durix"
+  sleep 0.01
+done
+wt_read_geometry
+[ "$WT_SCALE" -eq 1 ] || wt_fail "the window opened at scale $WT_SCALE, not 1"
+wt_keys "${keys[@]}"
+
+recording_complete() { "$compare" --complete "$audio" "${keys[@]}"; }
+wt_poll "$WT_TIMEOUT" recording_complete || wt_fail "the recording stays short of the expected tunes"
+
+# Then to a normal end: Esc abandons the game, a key closes "Game complete",
+# "n" declines another (a forfeit earns no place in an empty table).
+wt_keys Escape
+wt_wait_box_color 230 20 100 16 "$WT_WHITE"
+wt_keys space
+wt_wait_box_color 232 392 152 16 55FF55  # "Tray again (y/n) ? "
+wt_keys n
+wt_wait_exit
+[ "$WT_STATUS" -eq 0 ] || wt_fail "exit status $WT_STATUS, not 0"
+[ ! -s "$WT_DIR/stderr" ] || wt_fail "something on stderr: $(cat "$WT_DIR/stderr")"
+
+status=0
+"$compare" "$audio" "${keys[@]}" >"$WT_DIR/comparison.txt" || status=$?
+cat "$WT_DIR/comparison.txt"
+[ "$status" -eq 0 ] || wt_fail "the recorded sound differs from the speaker log (status $status)"
+wt_log "passed"
