@@ -18,5 +18,7 @@ std::int64_t TimelineUs();
 void ResetTimeline();
 
 // How far behind the deadline may fall before it is given up and restarted
-// from now (after the game waited for a key, say).
-constexpr std::int64_t kResyncUs = 50'000;
+// from now (after the game waited for a key, say). Tone changes are stamped
+// with the deadline, and the window host plays them 50 ms later: the game
+// must never lag by more than about half of that, or a tune gets squashed.
+constexpr std::int64_t kResyncUs = 25'000;
