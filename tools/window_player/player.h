@@ -58,7 +58,7 @@ class Player {
   template <typename Ready>
   void Await(double seconds, const std::string& what, Ready ready);
   void SteerTo(Cell target);
-  // Looks a while for the cursor's red outline on the cell.
+  // Looks a while for the cursor's red outline on the cell (see kCursorLook).
   bool CursorShownOn(Cell cell);
   TurnWatch WatchTurn(Cell target, const Board& afterHuman);
   void WatchComputerPass(TurnWatch& watch, const Board& afterHuman);

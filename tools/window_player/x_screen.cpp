@@ -56,29 +56,46 @@ void XScreen::DropShared() {
 
 XImage* XScreen::Fetch(const XWindowAttributes& attributes, int left, int top, int width,
                        int height) {
-  if (!useShared) return XGetImage(display, window, left, top, width, height, AllPlanes, ZPixmap);
   if (sharedImage != nullptr && (sharedImage->width != width || sharedImage->height != height))
     DropShared();
-  if (sharedImage == nullptr) {
-    sharedImage = XShmCreateImage(display, attributes.visual, attributes.depth, ZPixmap, nullptr,
-                                  &shared, width, height);
-    if (sharedImage == nullptr) return nullptr;
-    shared.shmid = shmget(IPC_PRIVATE, sharedImage->bytes_per_line * height, IPC_CREAT | 0600);
-    if (shared.shmid < 0) {
-      XDestroyImage(sharedImage);
-      sharedImage = nullptr;
-      return nullptr;
-    }
-    shared.shmaddr = sharedImage->data = static_cast<char*>(shmat(shared.shmid, nullptr, 0));
-    shared.readOnly = False;
-    XShmAttach(display, &shared);
-    XSync(display, False);
-    // Marked for removal at once: it goes when both sides have let go, even
-    // if this program is killed.
-    shmctl(shared.shmid, IPC_RMID, nullptr);
+  if (useShared && sharedImage == nullptr && !MakeShared(attributes, width, height)) {
+    // No shared memory with this server (another machine, a locked-down
+    // container): the slow way then.
+    useShared = false;
+    xFailed = false;
   }
+  if (!useShared) return XGetImage(display, window, left, top, width, height, AllPlanes, ZPixmap);
   if (!XShmGetImage(display, window, sharedImage, left, top, AllPlanes)) return nullptr;
   return sharedImage;
+}
+
+bool XScreen::MakeShared(const XWindowAttributes& attributes, int width, int height) {
+  sharedImage = XShmCreateImage(display, attributes.visual, attributes.depth, ZPixmap, nullptr,
+                                &shared, width, height);
+  if (sharedImage == nullptr) return false;
+  shared.shmid = shmget(IPC_PRIVATE, sharedImage->bytes_per_line * height, IPC_CREAT | 0600);
+  void* address = shared.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(shared.shmid, nullptr, 0);
+  if (address == reinterpret_cast<void*>(-1)) {
+    if (shared.shmid >= 0) shmctl(shared.shmid, IPC_RMID, nullptr);
+    XDestroyImage(sharedImage);
+    sharedImage = nullptr;
+    return false;
+  }
+  shared.shmaddr = sharedImage->data = static_cast<char*>(address);
+  shared.readOnly = False;
+  xFailed = false;
+  XShmAttach(display, &shared);
+  XSync(display, False);
+  // Marked for removal at once: it goes when both sides have let go, even if
+  // this program is killed.
+  shmctl(shared.shmid, IPC_RMID, nullptr);
+  if (xFailed) {
+    XDestroyImage(sharedImage);
+    shmdt(address);
+    sharedImage = nullptr;
+    return false;
+  }
+  return true;
 }
 
 bool XScreen::Grab(Shot& shot) {

@@ -30,6 +30,7 @@ class XScreen {
 
  private:
   XImage* Fetch(const XWindowAttributes& attributes, int left, int top, int width, int height);
+  bool MakeShared(const XWindowAttributes& attributes, int width, int height);
   void DropShared();
 
   Display* display = nullptr;
