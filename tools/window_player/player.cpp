@@ -373,11 +373,11 @@ void Player::FinishGame(const std::string& name) {
   std::string why;
   if (!ReadFileBytes(path, bytes)) Fail("no DURIX.RES after the game");
   if (!FileHoldsTable(bytes, table, place, why)) Fail("DURIX.RES: " + why);
-  std::printf(
-      "score %d (%d:%d): %s; table of %zu on the console and in DURIX.RES\n", score, human,
-      computer,
-      place > 0 ? ("place " + std::to_string(place) + " as \"" + name + "\"").c_str() : "no place",
-      table.size());
+  const std::string entered =
+      place > 0 ? "place " + std::to_string(place) + " as \"" + RecordName(table[place - 1]) + "\""
+                : "no place";
+  std::printf("score %d (%d:%d): %s; table of %zu on the console and in DURIX.RES\n", score, human,
+              computer, entered.c_str(), table.size());
 }
 
 void Player::Answer(const std::string& key) {
