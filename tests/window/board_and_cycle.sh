@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The real program in a window: the board screen at the window's scale, then
-# keys through the game cycle to a normal end.
+# a few moves with the computer answering (tools/window_player checks each on
+# the screen against the capture rule), Esc, a key for "Game complete", the
+# table on the console, "n", exit status 0 and the file on disk.
 source "$(dirname "$0")/lib/common.bash"
 wt_setup "$1"
 wt_start_x
@@ -28,14 +30,16 @@ wt_expect_color 616 41 "$WT_LIGHT_GREY" "right panel frame"
 wt_expect_box_color 72 17 28 18 "$WT_LIGHT_CYAN" "left swatch"
 wt_expect_color 320 400 "$WT_BLACK" "background below the board"
 
-# Esc abandons the game, a key closes "Game complete", and "n" declines
-# another game (a game lost 0:64 asks for no name in an empty table).
-wt_keys Escape
-sleep 0.5
-wt_keys space
-sleep 0.5
-wt_keys n
+# Three moves, then Esc abandons the game, a key closes "Game complete", and
+# "n" declines another game: a game lost 0:64 earns no place in an empty
+# table, so no name is asked and the file is made with no record.
+"$(dirname "$WT_BIN")/window_player" "$WT_WINDOW" "$WT_DIR/run" "$WT_DIR" abandon 3 ||
+  wt_fail "the player found a fault"
 wt_wait_exit
 [ "$WT_STATUS" -eq 0 ] || wt_fail "exit status $WT_STATUS, not 0; stderr: $(cat "$WT_DIR/stderr")"
 [ ! -s "$WT_DIR/stderr" ] || wt_fail "something on stderr: $(cat "$WT_DIR/stderr")"
+[ -f "$WT_DIR/run/DURIX.RES" ] && [ ! -s "$WT_DIR/run/DURIX.RES" ] ||
+  wt_fail "DURIX.RES is not an empty file: $(ls -l "$WT_DIR/run")"
+cmp -s "$WT_DIR/expected-stdout" "$WT_DIR/stdout" ||
+  wt_fail "the table printed at the end differs: $(diff "$WT_DIR/expected-stdout" "$WT_DIR/stdout")"
 wt_log "passed"

@@ -1,0 +1,85 @@
+// Plays the real game in its window: keys in through xdotool, the board read
+// back from screenshots and checked after every move against the game's own
+// capture rule, then the results table on the console and in the file.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board_model.h"
+#include "results_expect.h"
+#include "x_screen.h"
+
+class Player {
+ public:
+  Player(XScreen& screen, unsigned long window, std::string runDir, std::string outDir);
+
+  // A fresh game: the opening discs, both counters at 2, no message, the
+  // cursor on (4, 4).
+  void AwaitOpening();
+  // One move of the human and the computer's whole answer, checked. True
+  // when the game is over afterwards ("Game complete" shown).
+  bool PlayMove();
+  // Moves until the game is over.
+  void PlayToEnd();
+  // Esc: "Game complete" over the board as it stands, counters not redrawn.
+  void Abandon();
+  // Writes a full table to "DURIX.RES" around the score this game will get,
+  // so that it enters the middle of it (the game reads the file only after
+  // "Game complete").
+  void SeedResultsAroundScore();
+  // A key for "Game complete", the name when one is asked, then the table on
+  // the console and in the file.
+  void FinishGame(const std::string& name);
+  // Answers the play-again question.
+  void Answer(const std::string& key);
+  // The text the program prints at its end (the last table), for the script.
+  void WriteExpectedOutput();
+
+  int moves() const { return moveCount; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  // What the screen showed during one turn.
+  struct TurnWatch {
+    std::vector<Board> frames;          // each board read, once per change
+    std::vector<SeenMessage> messages;  // pass messages, with their boards
+    bool sawHumanMove = false;          // the human's discs all shown at once
+    bool sawHumanCounters = false;      // the counters of the human's move
+    Clock::time_point restSince;        // since when the screen has not changed
+    ComputerTurnSeen turn;              // the computer's moves that explain it
+  };
+
+  [[noreturn]] void Fail(const std::string& why);
+  Shot& Grab();
+  void Send(const std::vector<std::string>& keys);
+  template <typename Ready>
+  void Await(double seconds, const std::string& what, Ready ready);
+  void SteerTo(Cell target);
+  // Looks a while for the cursor's red outline on the cell (see kCursorLook).
+  bool CursorShownOn(Cell cell);
+  TurnWatch WatchTurn(Cell target, const Board& afterHuman);
+  void WatchComputerPass(TurnWatch& watch, const Board& afterHuman);
+  void CheckFramesFollow(const std::vector<Board>& stages, const std::vector<Board>& frames);
+
+  XScreen& screen;
+  unsigned long window;
+  std::string runDir;
+  std::string outDir;
+  Shot shot;
+  // The last picture in the message area that was none of the game's texts.
+  Shot oddMessageShot;
+  bool sawOddMessage = false;
+  Board board{};
+  Cell cursor{4, 4};
+  bool abandoned = false;
+  bool gameOver = false;
+  int moveCount = 0;
+  int humanMovesSeen = 0;
+  int humanCountersSeen = 0;
+  int cursorLooks = 0;
+  int cursorSeen = 0;
+  std::vector<Record> table;
+};

@@ -1,0 +1,77 @@
+// Plays Durix in its real window for the window tests: reads the board from
+// screenshots, types with xdotool, and checks every move against the game's
+// own capture rule, then the results table on the console and in the file.
+//
+//   window_player WINDOW-ID RUN-DIR OUT-DIR whole
+//     a whole game, a name in a seeded table, "y", a fresh board, Esc, "n"
+//   window_player WINDOW-ID RUN-DIR OUT-DIR abandon MOVES
+//     MOVES moves, then Esc, the table, "n"
+//
+// RUN-DIR is the game's working directory (DURIX.RES); OUT-DIR receives
+// expected-stdout (what the program should print at its end) and, after a
+// failure, the last screenshot. Exit status 0 when every check passed.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "player.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: window_player WINDOW-ID RUN-DIR OUT-DIR whole\n"
+               "       window_player WINDOW-ID RUN-DIR OUT-DIR abandon MOVES\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 5) return Usage();
+  char* end = nullptr;
+  const unsigned long window = std::strtoul(argv[1], &end, 0);
+  if (end == argv[1] || *end != '\0') return Usage();
+  const std::string mode = argv[4];
+  int moves = 0;
+  if (mode == "abandon") {
+    if (argc != 6) return Usage();
+    moves = std::atoi(argv[5]);
+  } else if (mode != "whole" || argc != 5) {
+    return Usage();
+  }
+
+  XScreen screen;
+  if (!screen.Open(window)) {
+    std::fprintf(stderr, "FAIL: cannot open the display or window %s\n", argv[1]);
+    return 1;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  Player player(screen, window, argv[2], argv[3]);
+  player.AwaitOpening();
+  if (mode == "whole") {
+    player.PlayToEnd();
+    player.SeedResultsAroundScore();
+    player.FinishGame("TestPlayer");
+    player.Answer("y");
+    player.AwaitOpening();
+    player.Abandon();
+    player.FinishGame("Quitter");
+  } else {
+    bool over = false;
+    for (int i = 0; i < moves && !over; ++i) over = player.PlayMove();
+    if (over) {
+      std::fprintf(stderr, "FAIL: the game ended within %d moves\n", moves);
+      return 1;
+    }
+    player.Abandon();
+    player.FinishGame("Quitter");
+  }
+  player.Answer("n");
+  player.WriteExpectedOutput();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("player done: %d moves in %.1f s\n", player.moves(), seconds);
+  return 0;
+}
