@@ -30,7 +30,11 @@ constexpr std::int64_t kFrameIntervalUs = 16'000;
 // unless frames are so slow that the tone changes stamped meanwhile would
 // reach the audio thread too late.
 constexpr std::int64_t kLongestUnshownUs = 100'000;
-constexpr std::int64_t kLongestStallUs = ToneWave::kLatencyUs / 2;
+// A frame may leave the game this far behind its running deadline: the
+// following delays catch it up, and tone changes, stamped with the deadline,
+// still reach the audio in time (they play ToneWave::kLatencyUs later).
+constexpr std::int64_t kAllowedLagUs = 15'000;
+static_assert(kAllowedLagUs < ToneWave::kLatencyUs / 2);
 // The text cursor is drawn by RenderScreen from the time; redraw at this pace
 // while a line is read so it blinks.
 constexpr std::int64_t kCursorPhaseUs = 125'000;
@@ -80,6 +84,7 @@ class SdlHost : public Host {
   std::uint32_t shownVersion = 0;
   std::int64_t shownPhase = -1;
   std::int64_t lastShownUs = 0;
+  std::int64_t lastDelayUs = 0;    // when the last delay ended
   std::int64_t showCostUs = 0;     // cautious: near the slowest recent frame
   std::int64_t typicalCostUs = 0;  // smoothed
 };
@@ -184,10 +189,10 @@ void SdlHost::ShowIfDue(std::int64_t deadline) {
   if (deadline != kNoDeadline) {
     const std::int64_t sinceLast = now - lastShownUs;
     if (sinceLast < FrameIntervalUs()) return;
-    if (deadline - now < showCostUs &&
-        (sinceLast < kLongestUnshownUs || showCostUs > kLongestStallUs)) {
-      return;
-    }
+    // Where frames are slow (no graphics card) a delay seldom has room for
+    // one; the cursor's red phase and a pass message must still be seen, so
+    // a small lag is accepted, and after a while any lag.
+    if (deadline - now + kAllowedLagUs < showCostUs && sinceLast < kLongestUnshownUs) return;
   }
   shownVersion = gScreenVersion;
   shownPhase = phase;
@@ -213,6 +218,7 @@ void SdlHost::NoteFrameCost(std::int64_t cost) {
 }
 
 void SdlHost::WaitUntil(std::int64_t timeUs) {
+  lastDelayUs = SdlNowUs();
   for (;;) {
     PollAll();
     if (SdlNowUs() >= timeUs) return;
@@ -234,7 +240,11 @@ void SdlHost::WaitUntil(std::int64_t timeUs) {
 void SdlHost::PumpEvents() {
   PollAll();
   // Polling loops have no deadline to go by; the frame rate limits them.
-  if (SdlNowUs() - lastShownUs >= FrameIntervalUs()) ShowIfDue(kNoDeadline);
+  // A loop that also delays (the cursor blink) gets its frames there, in
+  // whatever phase they fall; showing here would always catch the same phase.
+  const std::int64_t now = SdlNowUs();
+  if (now - lastDelayUs < FrameIntervalUs()) return;
+  if (now - lastShownUs >= FrameIntervalUs()) ShowIfDue(kNoDeadline);
 }
 
 void SdlHost::WaitForKey() {
