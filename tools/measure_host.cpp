@@ -13,6 +13,7 @@
 
 #include "cycle/game_state.h"
 #include "host/sdl_host.h"
+#include "proc_status.h"
 #include "screen/board_screen.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
@@ -54,16 +55,7 @@ double SecondsSinceProcessStart() {
 }
 
 long StatusValue(const char* field) {
-  std::FILE* f = std::fopen("/proc/self/status", "r");
-  if (f == nullptr) return -1;
-  char line[256];
-  long value = -1;
-  const std::size_t n = std::strlen(field);
-  while (std::fgets(line, sizeof line, f) != nullptr) {
-    if (std::strncmp(line, field, n) == 0 && line[n] == ':') value = std::atol(line + n + 1);
-  }
-  std::fclose(f);
-  return value;
+  return ProcStatusValue("/proc/self/status", field);
 }
 
 // A key typed by "the player" after the given time, from another thread.

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "proc_status.h"
+
 namespace {
 
 constexpr int kGameWidth = 640;
@@ -113,16 +115,7 @@ long long CpuTicks(pid_t pid) {
 long StatusKb(pid_t pid, const char* field) {
   char path[64];
   std::snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(pid));
-  std::FILE* f = std::fopen(path, "r");
-  if (f == nullptr) return -1;
-  char line[256];
-  long value = -1;
-  const std::size_t n = std::strlen(field);
-  while (std::fgets(line, sizeof line, f) != nullptr) {
-    if (std::strncmp(line, field, n) == 0 && line[n] == ':') value = std::atol(line + n + 1);
-  }
-  std::fclose(f);
-  return value;
+  return ProcStatusValue(path, field);
 }
 
 int Fail(pid_t pid, const char* what) {
