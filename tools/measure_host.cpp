@@ -15,6 +15,7 @@
 #include "host/sdl_host.h"
 #include "proc_status.h"
 #include "screen/board_screen.h"
+#include "screen/cues.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
 #include "screen/speaker.h"
@@ -67,11 +68,6 @@ void TypeKeyAfter(std::chrono::milliseconds delay) {
     std::strcpy(event.text.text, "n");
     SDL_PushEvent(&event);
   }).detach();
-}
-
-void CursorOutline(int color) {
-  SetDrawColor(color);
-  DrawRectangle(276, 156, 309, 182);
 }
 
 }  // namespace
@@ -138,12 +134,7 @@ int main() {
   cpu = CpuUs();
   t = host.NowUs();
   TypeKeyAfter(std::chrono::milliseconds(3000));
-  while (!KeyWaiting()) {
-    CursorOutline(kLightRed);
-    DelayMs(10);
-    CursorOutline(kWhite);
-    DelayMs(2);
-  }
+  BlinkCursor();
   GetKey();
   wall = host.NowUs() - t;
   std::printf("CPU while blinking the cursor  %.2f %% of %.2f s\n", 100.0 * (CpuUs() - cpu) / wall,
