@@ -113,9 +113,11 @@ wt_x_ready() {
   kill -0 "$WT_XVFB_PID" 2>/dev/null && DISPLAY="$1" xdotool getdisplaygeometry >/dev/null 2>&1
 }
 
-# A small window manager, for what needs one (full screen).
+# A small window manager, for what needs one (full screen). Its default font,
+# "variable", comes only with the 75 dpi fonts; "fixed" is among the core
+# fonts that the set-up installs (xfonts-base).
 wt_start_wm() {
-  evilwm >"$WT_DIR/wm.log" 2>&1 &
+  evilwm -fn fixed >"$WT_DIR/wm.log" 2>&1 &
   WT_WM_PID=$!
   wt_poll 20 wt_wm_running || wt_fail "the window manager did not start: $(cat "$WT_DIR/wm.log")"
 }
