@@ -40,20 +40,25 @@ class FakeFileSystem : public ResultsFileSystem {
   std::vector<int> tempFlags;
   int tempFd = -1;
   int directoryFd = -1;
+  std::string directoryName;
 
   int Open(const char* path, int flags, mode_t mode) override {
     const std::string name = path;
-    const bool temp = name.rfind("DURIX.RES.", 0) == 0;
+    const std::string table = ResultsPath();
+    const bool temp = name.rfind(table + ".", 0) == 0;
     if (temp) {
       tempNames.push_back(name);
       tempFlags.push_back(flags);
       if (Fails(Step::kCreateTemp)) return -1;
-    } else if (name == "DURIX.RES") {
+    } else if (name == table) {
       if (Fails((flags & O_CREAT) != 0 ? Step::kCreateResults : Step::kOpenResults)) return -1;
     }
     const int fd = ResultsFileSystem::Open(path, flags, mode);
     if (temp) tempFd = fd;
-    if (name == ".") directoryFd = fd;
+    if ((flags & O_DIRECTORY) != 0) {
+      directoryFd = fd;
+      directoryName = name;
+    }
     return fd;
   }
 
@@ -195,6 +200,44 @@ TEST_F(ResultsFileTest, AFailedSaveAfterCreatingTheFileLeavesItEmpty) {
   EXPECT_FALSE(RunUpdate());
   EXPECT_EQ(DirectoryNames(), std::set<std::string>{"DURIX.RES"});
   EXPECT_EQ(ReadResults(), "");
+}
+
+TEST_F(ResultsFileTest, ATableKeptElsewhereIsReplacedBesideItself) {
+  for (const bool absolute : {false, true}) {
+    SCOPED_TRACE(absolute ? "absolute path" : "relative path");
+    FreshProgram();
+    fs = FakeFileSystem();
+    std::filesystem::create_directories("kept/here");
+    const std::string folder = absolute ? (directory / "kept/here").string() : "kept/here";
+    const std::string table = folder + "/table.res";
+    ASSERT_TRUE(SetResultsPath(table.c_str()));
+    SetResultsFileSystem(&fs);
+    WriteFile("kept/here/table.res", Nine());
+
+    EXPECT_TRUE(RunUpdate());
+    EXPECT_EQ(ReadFile("kept/here/table.res"), NineWithZoe());
+    ASSERT_EQ(fs.tempNames.size(), 1u);
+    EXPECT_EQ(fs.tempNames[0].size(), table.size() + 7);
+    EXPECT_EQ(fs.directoryName, folder);  // the rename made lasting where it happened
+    // Nothing in the current directory, nothing left beside the table.
+    EXPECT_EQ(DirectoryNames(), std::set<std::string>{"kept"});
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("kept/here"),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    // A refused rename there leaves the old table and no temporary file.
+    FreshProgram();
+    fs = FakeFileSystem();
+    fs.failAt = Step::kRename;
+    fs.error = EACCES;
+    SetResultsFileSystem(&fs);
+    EXPECT_FALSE(RunUpdate());
+    EXPECT_EQ(ReadFile("kept/here/table.res"), NineWithZoe());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("kept/here"),
+                            std::filesystem::directory_iterator()),
+              1);
+    std::filesystem::remove_all("kept");
+  }
 }
 
 TEST_F(ResultsFileTest, WritesThroughShortWritesAndSignals) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "results/results_file.h"
 #include "results/results_file_system.h"
 #include "screen/console.h"
 #include "screen/keyboard.h"
@@ -83,6 +84,7 @@ class ResultsTest : public GameTest {
 
   void TearDown() override {
     SetResultsFileSystem(nullptr);
+    SetResultsPath(kResultsFileName);
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(directory);
     GameTest::TearDown();

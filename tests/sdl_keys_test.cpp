@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 struct KeyCase {
@@ -70,20 +72,26 @@ TEST(SdlKeysTest, TranslatesKeysWithoutTextToPcCodes) {
   }
 }
 
-TEST(SdlKeysTest, F11AndAltEnterSwitchFullScreen) {
+TEST(SdlKeysTest, TheWindowTakesF11AltEnterAndF12) {
+  // What the window keeps for itself, before any key reaches the game's
+  // queue. (F11 and F12 have no PC code either: see kKeyCases.)
   const struct {
     SDL_Keycode key;
     std::uint16_t mod;
-    bool toggles;
+    bool fullscreen;
+    bool mute;
   } cases[] = {
-      {SDLK_F11, KMOD_NONE, true},      {SDLK_F11, KMOD_LSHIFT, true},
-      {SDLK_RETURN, KMOD_LALT, true},   {SDLK_RETURN, KMOD_RALT, true},
-      {SDLK_KP_ENTER, KMOD_LALT, true}, {SDLK_RETURN, KMOD_NONE, false},
-      {SDLK_RETURN, KMOD_LCTRL, false}, {SDLK_F10, KMOD_NONE, false},
-      {SDLK_a, KMOD_LALT, false},
+      {SDLK_F11, KMOD_NONE, true, false},      {SDLK_F11, KMOD_LSHIFT, true, false},
+      {SDLK_RETURN, KMOD_LALT, true, false},   {SDLK_RETURN, KMOD_RALT, true, false},
+      {SDLK_KP_ENTER, KMOD_LALT, true, false}, {SDLK_RETURN, KMOD_NONE, false, false},
+      {SDLK_RETURN, KMOD_LCTRL, false, false}, {SDLK_F10, KMOD_NONE, false, false},
+      {SDLK_a, KMOD_LALT, false, false},       {SDLK_F12, KMOD_NONE, false, true},
+      {SDLK_F12, KMOD_LCTRL, false, true},     {SDLK_m, KMOD_NONE, false, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(IsFullscreenToggle(c.key, c.mod), c.toggles) << SDL_GetKeyName(c.key) << " " << c.mod;
+    SCOPED_TRACE(std::string(SDL_GetKeyName(c.key)) + " " + std::to_string(c.mod));
+    EXPECT_EQ(IsFullscreenToggle(c.key, c.mod), c.fullscreen);
+    EXPECT_EQ(IsMuteToggle(c.key), c.mute);
   }
 }
 

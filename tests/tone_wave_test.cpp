@@ -74,7 +74,7 @@ TEST_F(ToneWaveTest, AnEightMillisecondToneLastsExactlyEightMilliseconds) {
     EXPECT_EQ(FirstSound(0), start);
     EXPECT_EQ(LastSound(), start + 383);       // 8 ms of 48 samples
     EXPECT_EQ(Edges(start, start + 384), 16);  // 8 periods of 1000 Hz
-    EXPECT_EQ(played[static_cast<std::size_t>(start)], ToneWave::kAmplitude);
+    EXPECT_EQ(played[static_cast<std::size_t>(start)], ToneWave::kUsualAmplitude);
   }
 }
 
@@ -125,8 +125,50 @@ TEST_F(ToneWaveTest, NoSampleGoesBeyondTheAmplitude) {
   Play(8192, 512);
   ASSERT_NE(FirstSound(0), -1);
   for (std::size_t i = 0; i < played.size(); ++i) {
-    ASSERT_LE(std::abs(played[i]), ToneWave::kAmplitude) << "sample " << i;
+    ASSERT_LE(std::abs(played[i]), ToneWave::kUsualAmplitude) << "sample " << i;
   }
+}
+
+TEST_F(ToneWaveTest, TheAmplitudeScalesTheWaveAndMutingKeepsItsTiming) {
+  // A tone of 40 ms; one run at the loudest, one muted for its first two
+  // callbacks, one at the usual level throughout.
+  auto tone = [](ToneWave& w) {
+    w.Post(kStartUs, 1000);
+    w.Post(kStartUs + 40'000, 0);
+  };
+  tone(*wave);
+  Play(6144, 512);
+  const std::vector<std::int16_t> usual = played;
+
+  for (std::int16_t amplitude : {ToneWave::kLoudestAmplitude, std::int16_t{0}}) {
+    SCOPED_TRACE(amplitude);
+    wave = std::make_unique<ToneWave>();
+    wave->Start(kRate);
+    wave->SetAmplitude(amplitude);
+    played.clear();
+    tone(*wave);
+    Play(6144, 512);
+    for (std::size_t i = 0; i < played.size(); ++i) {
+      // Rounding of the edges' samples aside.
+      ASSERT_NEAR(played[i], usual[i] * amplitude / ToneWave::kUsualAmplitude, 2) << "sample " << i;
+    }
+  }
+
+  // Muted, then back on in the middle of the tone: the wave goes on where it
+  // would have been, not from its start.
+  wave = std::make_unique<ToneWave>();
+  wave->Start(kRate);
+  wave->SetAmplitude(0);
+  played.clear();
+  tone(*wave);
+  Play(3072, 512);
+  EXPECT_EQ(FirstSound(0), -1);
+  wave->SetAmplitude(ToneWave::kUsualAmplitude);
+  Play(3072, 512);
+  for (std::size_t i = 3072; i < played.size(); ++i) {
+    ASSERT_EQ(played[i], usual[i]) << "sample " << i;
+  }
+  EXPECT_NE(FirstSound(3072), -1);
 }
 
 TEST_F(ToneWaveTest, LateChangesSoundAtOnceAndTonesAboveHalfTheRateAreSilent) {

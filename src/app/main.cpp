@@ -1,11 +1,73 @@
-// Durix: the program. Everything it does is in the game library.
-#include <cstdio>
+// Durix: the program. Everything it does is in the game library; the command
+// line only chooses how the window and the speaker start and where the table
+// is kept.
+#include <pwd.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/options.h"
 #include "cycle/main_loop.h"
 #include "host/sdl_host.h"
+#include "results/results_file.h"
 #include "screen/console.h"
 
-int main() {
+namespace {
+
+// The user's home: HOME, else the password database's word for it.
+const char* HomeDirectory() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return home;
+  const passwd* entry = getpwuid(getuid());
+  return entry != nullptr ? entry->pw_dir : nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  std::string error;
+  switch (ParseOptions(argc, argv, options, error)) {
+    case OptionsAction::kHelp:
+      std::fputs(UsageText(), stdout);
+      return 0;
+    case OptionsAction::kVersion:
+      std::printf("durix %s\n", DURIX_VERSION);
+      return 0;
+    case OptionsAction::kBadUsage:
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return kExitBadUsage;
+    case OptionsAction::kPlay:
+      break;
+  }
+
+  if (options.dataDir) {
+    std::string path;
+    if (!DataDirResultsPath(std::getenv("XDG_DATA_HOME"), HomeDirectory(), path)) {
+      std::fprintf(stderr, "durix: --data-dir: no home directory to keep the table in\n");
+      return kExitBadUsage;
+    }
+    if (path.size() > kResultsPathMax - 8) {
+      std::fprintf(stderr, "durix: --data-dir: the data directory's name is too long\n");
+      return kExitBadUsage;
+    }
+    // A folder that cannot be made is found out when the table is first
+    // needed, which ends the program as any table that cannot be made does.
+    MakeParentDirectories(path);
+    SetResultsPath(path.c_str());
+  } else if (!options.resultsFile.empty()) {
+    SetResultsPath(options.resultsFile.c_str());
+  }
+
+  SdlHostSettings settings;
+  settings.scale = options.scale;
+  settings.fullscreen = options.fullscreen;
+  settings.muted = options.mute;
+  settings.volumePercent = options.volumePercent;
+  ConfigureSdlHost(settings);
+
   SetHost(&SdlHostInstance());
   const int status = MainLoop();
   ShutdownSdlHost();

@@ -90,6 +90,7 @@ class SdlHost : public Host {
 };
 
 SdlHost host;
+SdlHostSettings settings;
 std::uint32_t frame[kFrameWidth * kFrameHeight];
 
 bool SdlHost::OpenWindow() {
@@ -102,7 +103,8 @@ bool SdlHost::OpenWindow() {
     // from the libraries either.
     QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    if (!ShowsOnScreen(SDL_GetCurrentVideoDriver()) || !CreateSdlWindow()) {
+    if (!ShowsOnScreen(SDL_GetCurrentVideoDriver()) ||
+        !CreateSdlWindow(settings.scale, settings.fullscreen)) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return false;
     }
@@ -114,6 +116,8 @@ bool SdlHost::OpenWindow() {
   ShowSdlFrame(frame);
   NoteFrameCost(SdlNowUs() - before);
   SDL_StartTextInput();
+  SetSdlSpeakerVolume(settings.volumePercent);
+  SetSdlSpeakerMuted(settings.muted);
   OpenSdlSpeaker();
   open = true;
   return true;
@@ -141,6 +145,10 @@ void SdlHost::Handle(const SDL_Event& event) {
       const std::uint16_t mod = event.key.keysym.mod;
       if (IsFullscreenToggle(key, mod)) {
         if (event.key.repeat == 0) ToggleSdlFullscreen();
+        break;
+      }
+      if (IsMuteToggle(key)) {
+        if (event.key.repeat == 0) ToggleSdlSpeakerMute();
         break;
       }
       PcKey pc;
@@ -267,6 +275,8 @@ void SdlHost::WaitForKey() {
 }
 
 }  // namespace
+
+void ConfigureSdlHost(const SdlHostSettings& chosen) { settings = chosen; }
 
 Host& SdlHostInstance() {
   return host;

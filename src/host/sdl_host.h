@@ -4,6 +4,17 @@
 #include <cstdint>
 
 #include "host/host.h"
+#include "host/sdl_speaker.h"
+
+// How the window and the speaker start: the game as always unless the player
+// asks otherwise. Set before the game opens its window.
+struct SdlHostSettings {
+  int scale = 0;  // whole factor of the 640 x 480 screen; 0: twice where the desktop has room
+  bool fullscreen = false;
+  bool muted = false;
+  int volumePercent = kDefaultVolumePercent;
+};
+void ConfigureSdlHost(const SdlHostSettings& settings);
 
 // Makes the SDL host; lives for the whole program.
 Host& SdlHostInstance();

@@ -64,6 +64,8 @@ bool IsFullscreenToggle(SDL_Keycode key, std::uint16_t mod) {
   return (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (mod & KMOD_ALT) != 0;
 }
 
+bool IsMuteToggle(SDL_Keycode key) { return key == SDLK_F12; }
+
 int DecodeUtf8(const char* text, char32_t* code) {
   const auto* p = reinterpret_cast<const unsigned char*>(text);
   if (p[0] == 0) return 0;

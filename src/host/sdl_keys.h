@@ -22,6 +22,11 @@ bool TranslateSdlKey(SDL_Keycode key, std::uint16_t mod, PcKey* out);
 // sees them.
 bool IsFullscreenToggle(SDL_Keycode key, std::uint16_t mod);
 
+// F12, with any modifier, switches the speaker off and on; the game never
+// sees it (the old keyboard's F11 and F12 came after its time, and no screen
+// of the game reads them).
+bool IsMuteToggle(SDL_Keycode key);
+
 // Decodes the UTF-8 character at text into code. Returns the bytes it takes
 // (0 at the end of the text); a malformed sequence takes one byte and gives
 // U+FFFD.

@@ -10,6 +10,15 @@ namespace {
 
 ToneWave wave;
 SDL_AudioDeviceID device = 0;
+int volumePercent = kDefaultVolumePercent;
+static_assert(ToneWave::kLoudestAmplitude * kDefaultVolumePercent / 100 ==
+              ToneWave::kUsualAmplitude);
+bool muted = false;
+
+void ApplyLoudness() {
+  const int amplitude = muted ? 0 : ToneWave::kLoudestAmplitude * volumePercent / 100;
+  wave.SetAmplitude(static_cast<std::int16_t>(amplitude));
+}
 
 void Callback(void* /*user*/, Uint8* stream, int bytes) {
   wave.Render(reinterpret_cast<std::int16_t*>(stream),
@@ -39,6 +48,18 @@ void OpenSdlSpeaker() {
   wave.Start(have.freq);
   SDL_PauseAudioDevice(device, 0);
 }
+
+void SetSdlSpeakerVolume(int percent) {
+  volumePercent = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
+  ApplyLoudness();
+}
+
+void SetSdlSpeakerMuted(bool on) {
+  muted = on;
+  ApplyLoudness();
+}
+
+void ToggleSdlSpeakerMute() { SetSdlSpeakerMuted(!muted); }
 
 void SdlSpeakerTone(std::uint16_t hz, std::int64_t atUs) {
   if (device != 0) wave.Post(atUs, hz);

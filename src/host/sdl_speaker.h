@@ -3,8 +3,15 @@
 
 #include <cstdint>
 
+// The player's loudness: 50 is the game's usual level, 100 twice that.
+constexpr int kDefaultVolumePercent = 50;
+
 // Opens the audio device once the video is up; failure leaves the speaker silent.
 void OpenSdlSpeaker();
+// Loudness in percent (0..100) and muting; either may change at any time.
+void SetSdlSpeakerVolume(int percent);
+void SetSdlSpeakerMuted(bool muted);
+void ToggleSdlSpeakerMute();
 // The speaker sounds hz (0: silent) from atUs on, in the host's clock.
 void SdlSpeakerTone(std::uint16_t hz, std::int64_t atUs);
 // Hands over tone changes held back while the audio thread lagged.

@@ -10,12 +10,12 @@ SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 
-// Twice the screen where the desktop has room, else the largest whole factor
-// that fits, at least one.
-int StartFactor() {
+// The factor asked for (twice the screen unless told otherwise) where the
+// desktop has room, else the largest whole factor that fits, at least one.
+int StartFactor(int asked) {
+  int factor = asked > 0 ? asked : 2;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  int factor = 2;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return asked > 0 ? asked : 1;
   while (factor > 1 && (kFrameWidth * factor > usable.w || kFrameHeight * factor > usable.h)) {
     --factor;
   }
@@ -31,13 +31,14 @@ void Draw() {
 
 }  // namespace
 
-bool CreateSdlWindow() {
-  const int factor = StartFactor();
+bool CreateSdlWindow(int scale, bool fullscreen) {
+  const int factor = StartFactor(scale);
   // Hidden until the renderer is ready: making one may replace the window
   // with another of a different kind.
   window = SDL_CreateWindow("Durix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             kFrameWidth * factor, kFrameHeight * factor,
-                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN |
+                                (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (window == nullptr) return false;
   // No vsync: showing a frame must never hold up a delay.
   renderer = SDL_CreateRenderer(window, -1, 0);

@@ -5,8 +5,10 @@
 #include <cstdint>
 
 // Makes the window, its renderer and the screen texture; the video subsystem
-// must be up. False when any of them cannot be made.
-bool CreateSdlWindow();
+// must be up. False when any of them cannot be made. scale is the whole
+// factor asked for (0: twice where the desktop has room); the largest that
+// fits is taken where it does not.
+bool CreateSdlWindow(int scale, bool fullscreen);
 // Shows a new frame of 640 x 480 pixels, 0xRRGGBB.
 void ShowSdlFrame(const std::uint32_t* rgb);
 // Shows the last frame again (after the window was uncovered or resized).

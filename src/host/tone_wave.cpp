@@ -73,7 +73,7 @@ void ToneWave::Apply(std::uint16_t hz) {
   increment = step;
 }
 
-std::int16_t ToneWave::NextSample() {
+std::int16_t ToneWave::NextSample(std::int16_t amplitude) {
   if (increment == 0) return 0;
   // The falling edge's position follows from the same comparison as the
   // level: phase + 0.5 may round up to 1.0 just below the edge, which would
@@ -84,7 +84,7 @@ std::int16_t ToneWave::NextSample() {
   value += PolyBlep(phase, increment) - PolyBlep(falling, increment);
   phase += increment;
   if (phase >= 1.0) phase -= 1.0;
-  return static_cast<std::int16_t>(value * kAmplitude);
+  return static_cast<std::int16_t>(value * amplitude);
 }
 
 void ToneWave::TrackDrift(std::int64_t nowUs) {
@@ -111,6 +111,7 @@ void ToneWave::Render(std::int16_t* out, int count, std::int64_t nowUs) {
     anchored = true;
   }
   TrackDrift(nowUs);
+  const std::int16_t amplitude = level.load(std::memory_order_relaxed);
   int i = 0;
   while (i < count) {
     int end = count;
@@ -127,7 +128,7 @@ void ToneWave::Render(std::int16_t* out, int count, std::int64_t nowUs) {
       Apply(change.hz);
       taken.store(t + 1, std::memory_order_release);
     }
-    for (; i < end; ++i) out[i] = NextSample();
+    for (; i < end; ++i) out[i] = NextSample(amplitude);
   }
   position += count;
 }

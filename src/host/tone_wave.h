@@ -13,7 +13,10 @@ class ToneWave {
   // How far the sound runs behind the game's time: room for the game to fall
   // a little behind its deadlines and for the device's buffers.
   static constexpr std::int64_t kLatencyUs = 50'000;
-  static constexpr std::int16_t kAmplitude = 4000;  // a modest volume
+  // The game's usual, modest loudness, and the loudest it may be made: a
+  // square wave at full scale is harsh, on headphones above all.
+  static constexpr std::int16_t kUsualAmplitude = 4000;
+  static constexpr std::int16_t kLoudestAmplitude = 8000;
   static constexpr std::uint32_t kRingSize = 4096;
 
   // Before the audio thread runs.
@@ -23,6 +26,8 @@ class ToneWave {
   void Post(std::int64_t atUs, std::uint16_t hz);
   // Game thread: hands over a change that found the ring full.
   void Flush();
+  // Any thread: the height of the wave from the next samples on (0: mute).
+  void SetAmplitude(std::int16_t amplitude) { level.store(amplitude, std::memory_order_relaxed); }
 
   // Audio thread: the next count samples; nowUs is the time (in the game's
   // clock) at which the device asks for them.
@@ -37,13 +42,14 @@ class ToneWave {
   bool TryPost(const Change& change);
   std::int64_t SampleOf(std::int64_t atUs) const;
   void Apply(std::uint16_t hz);
-  std::int16_t NextSample();
+  std::int16_t NextSample(std::int16_t amplitude);
   void TrackDrift(std::int64_t nowUs);
 
   // Shared between the threads.
   Change ring[kRingSize];
   std::atomic<std::uint32_t> written{0};
   std::atomic<std::uint32_t> taken{0};
+  std::atomic<std::int16_t> level{kUsualAmplitude};
 
   // Game thread only: the latest change when the ring was full. Intermediate
   // changes are lost, but the speaker still ends in the state the game set.

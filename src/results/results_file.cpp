@@ -11,11 +11,28 @@
 
 namespace {
 
-// The new table is written under this name plus six characters, in the same
-// directory so that the rename stays within one file system.
-constexpr char kTempPrefix[] = "DURIX.RES.";
+// The new table is written under the file's own name, a dot and six
+// characters, in the same directory so that the rename stays within one file
+// system.
 constexpr int kTempSuffixLength = 6;
 constexpr int kTempAttempts = 100;
+static_assert(kTempSuffixLength + 2 <= 8, "the temporary name must fit beside the path");
+
+char resultsPath[kResultsPathMax] = "DURIX.RES";
+
+// The directory that holds the file, for syncing the rename.
+void DirectoryOf(const char* path, char* out) {
+  const char* slash = std::strrchr(path, '/');
+  if (slash == nullptr) {
+    std::strcpy(out, ".");
+  } else if (slash == path) {
+    std::strcpy(out, "/");
+  } else {
+    const std::size_t length = static_cast<std::size_t>(slash - path);
+    std::memcpy(out, path, length);
+    out[length] = '\0';
+  }
+}
 
 // Plenty of names to try; these are not the game's random numbers, whose
 // sequence must not be disturbed.
@@ -44,9 +61,11 @@ void FillTempSuffix(char* suffix) {
 // A new file that nobody else has: created exclusively, never through a link.
 // Its mode is that of any new file of the user (0666 less the umask).
 int CreateTempFile(ResultsFileSystem& fs, char* name) {
-  std::memcpy(name, kTempPrefix, sizeof kTempPrefix - 1);
+  const std::size_t length = std::strlen(resultsPath);
+  std::memcpy(name, resultsPath, length);
+  name[length] = '.';
   for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
-    FillTempSuffix(name + sizeof kTempPrefix - 1);
+    FillTempSuffix(name + length + 1);
     const int fd =
         fs.Open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -58,7 +77,7 @@ int CreateTempFile(ResultsFileSystem& fs, char* name) {
 // over, so that a table shared through group rights stays shared.
 void KeepPermissions(ResultsFileSystem& fs, int fd) {
   struct stat old {};
-  if (fs.Stat(kResultsFileName, &old) != 0 || !S_ISREG(old.st_mode)) return;
+  if (fs.Stat(resultsPath, &old) != 0 || !S_ISREG(old.st_mode)) return;
   fs.Fchmod(fd, old.st_mode & 0777);  // the table matters more than its mode
 }
 
@@ -94,7 +113,9 @@ bool CloseFile(ResultsFileSystem& fs, int fd) {
 // Makes the rename itself last. A directory that cannot be opened for reading,
 // or a file system that does not sync directories, leaves nothing to do.
 bool SyncDirectory(ResultsFileSystem& fs) {
-  const int dir = fs.Open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  char directory[kResultsPathMax];
+  DirectoryOf(resultsPath, directory);
+  const int dir = fs.Open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (dir < 0) return true;
   const bool synced = Sync(fs, dir);
   const int syncError = errno;
@@ -114,6 +135,15 @@ std::size_t ReadUpTo(ResultsFileSystem& fs, int fd, std::uint8_t* bytes, std::si
 }
 
 }  // namespace
+
+bool SetResultsPath(const char* path) {
+  const std::size_t length = std::strlen(path);
+  if (length == 0 || length > kResultsPathMax - 8) return false;
+  std::memcpy(resultsPath, path, length + 1);
+  return true;
+}
+
+const char* ResultsPath() { return resultsPath; }
 
 void ParseResults(const std::uint8_t* bytes, std::size_t size, TopTenTable& table) {
   ClearTopTen(table);
@@ -151,7 +181,7 @@ bool LoadResults(TopTenTable& table) {
   constexpr int kOpenFlags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   // Twice: another run may create the file between the two calls.
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const int fd = fs.Open(kResultsFileName, kOpenFlags, 0);
+    const int fd = fs.Open(resultsPath, kOpenFlags, 0);
     if (fd >= 0) {
       std::uint8_t bytes[kResultsMaxBytes];
       const std::size_t size = ReadUpTo(fs, fd, bytes, sizeof bytes);
@@ -161,7 +191,7 @@ bool LoadResults(TopTenTable& table) {
     }
     if (errno != ENOENT) return false;
     const int created = fs.Open(
-        kResultsFileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+        resultsPath, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
     if (created >= 0) return CloseFile(fs, created);
     if (errno != EEXIST) return false;
   }
@@ -175,7 +205,7 @@ bool SaveResults(const TopTenTable& table) {
   std::uint8_t bytes[kResultsMaxBytes];
   const std::size_t size = FormatResults(table, bytes);
 
-  char tempName[sizeof kTempPrefix + kTempSuffixLength];
+  char tempName[kResultsPathMax];
   const int fd = CreateTempFile(fs, tempName);
   if (fd < 0) return false;
   KeepPermissions(fs, fd);
@@ -183,7 +213,7 @@ bool SaveResults(const TopTenTable& table) {
   saved = CloseFile(fs, fd) && saved;
   // The rename replaces whatever has the name, a link included, without
   // writing through it.
-  if (!saved || fs.Rename(tempName, kResultsFileName) != 0) {
+  if (!saved || fs.Rename(tempName, resultsPath) != 0) {
     fs.Unlink(tempName);
     return false;
   }

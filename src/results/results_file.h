@@ -1,6 +1,7 @@
-// The results file "DURIX.RES" in the current directory: the top-ten table as
-// plain 11-byte records (name length, 8 name bytes, little-endian 16-bit
-// score), place 1 first, no header, at most ten read.
+// The results file, "DURIX.RES" in the current directory unless the player
+// names another: the top-ten table as plain 11-byte records (name length,
+// 8 name bytes, little-endian 16-bit score), place 1 first, no header, at
+// most ten read.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,13 @@
 constexpr const char* kResultsFileName = "DURIX.RES";
 constexpr int kRecordSize = 11;
 constexpr int kResultsMaxBytes = kTopTenSize * kRecordSize;
+// Room for the file's path; its temporary sibling adds seven characters.
+constexpr int kResultsPathMax = 4096;
+
+// Where the table is kept from now on. False, changing nothing, when the path
+// is empty or too long (kResultsPathMax - 8 characters at most).
+bool SetResultsPath(const char* path);
+const char* ResultsPath();  // kResultsFileName unless set
 
 // The table held in the bytes of a results file: the whole records among
 // them, at most ten. A length above 8 keeps 8 characters; a trailing piece

@@ -123,10 +123,10 @@ wt_start_wm() {
 }
 wt_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
-# Starts the game in the scratch directory, without sound hardware; its
-# output goes to $WT_DIR/stdout and $WT_DIR/stderr.
+# wt_start_game [OPTION...]: starts the game in the scratch directory, without
+# sound hardware; its output goes to $WT_DIR/stdout and $WT_DIR/stderr.
 wt_start_game() {
-  (cd "$WT_DIR/run" && SDL_AUDIODRIVER=dummy exec "$WT_BIN" >"$WT_DIR/stdout" 2>"$WT_DIR/stderr") &
+  (cd "$WT_DIR/run" && SDL_AUDIODRIVER=dummy exec "$WT_BIN" "$@" >"$WT_DIR/stdout" 2>"$WT_DIR/stderr") &
   WT_GAME_PID=$!
 }
 

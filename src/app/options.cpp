@@ -1,0 +1,147 @@
+#include "app/options.h"
+
+#include <errno.h>
+#include <sys/stat.h>
+
+#include <charconv>
+#include <string_view>
+
+#include "host/sdl_speaker.h"
+#include "results/results_file.h"
+
+namespace {
+
+static_assert(Options{}.volumePercent == kDefaultVolumePercent);
+
+constexpr std::string_view kSeeHelp = " (see 'durix --help')";
+
+// A whole number in [low, high]; "%" may follow when percent is true.
+bool ParseNumber(std::string_view text, int low, int high, bool percent, int& value) {
+  if (percent && !text.empty() && text.back() == '%') text.remove_suffix(1);
+  if (text.empty()) return false;
+  const char* end = text.data() + text.size();
+  const auto [last, fault] = std::from_chars(text.data(), end, value);
+  return fault == std::errc() && last == end && value >= low && value <= high;
+}
+
+OptionsAction Bad(std::string& error, std::string message) {
+  error = "durix: " + std::move(message) + std::string(kSeeHelp);
+  return OptionsAction::kBadUsage;
+}
+
+}  // namespace
+
+OptionsAction ParseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
+  bool help = false;
+  bool version = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg.size() < 3 || arg.substr(0, 2) != "--") {
+      if (arg == "-h") {
+        help = true;
+        continue;
+      }
+      if (!arg.empty() && arg[0] == '-') return Bad(error, "unknown option '" + std::string(arg) + "'");
+      return Bad(error, "unexpected argument '" + std::string(arg) + "'");
+    }
+    // --name=value or --name value.
+    std::string_view name = arg;
+    std::string_view value;
+    bool hasValue = false;
+    if (const std::size_t equals = arg.find('='); equals != std::string_view::npos) {
+      name = arg.substr(0, equals);
+      value = arg.substr(equals + 1);
+      hasValue = true;
+    }
+    const bool takesValue = name == "--scale" || name == "--volume" || name == "--results";
+    const bool isFlag = name == "--help" || name == "--version" || name == "--fullscreen" ||
+                        name == "--mute" || name == "--data-dir";
+    if (!takesValue && !isFlag) return Bad(error, "unknown option '" + std::string(name) + "'");
+    if (isFlag && hasValue) return Bad(error, "option '" + std::string(name) + "' takes no value");
+    if (takesValue && !hasValue) {
+      if (i + 1 >= argc) return Bad(error, "option '" + std::string(name) + "' needs a value");
+      value = argv[++i];
+    }
+    const std::string quoted = "'" + std::string(value) + "'";
+    if (name == "--help") {
+      help = true;
+    } else if (name == "--version") {
+      version = true;
+    } else if (name == "--fullscreen") {
+      options.fullscreen = true;
+    } else if (name == "--mute") {
+      options.mute = true;
+    } else if (name == "--data-dir") {
+      options.dataDir = true;
+    } else if (name == "--scale") {
+      if (!ParseNumber(value, 1, kLargestScale, false, options.scale)) {
+        return Bad(error, "--scale takes a whole number from 1 to " +
+                              std::to_string(kLargestScale) + ", not " + quoted);
+      }
+    } else if (name == "--volume") {
+      if (!ParseNumber(value, 0, 100, true, options.volumePercent)) {
+        return Bad(error, "--volume takes a percentage from 0 to 100, not " + quoted);
+      }
+    } else if (name == "--results") {
+      if (value.empty()) return Bad(error, "--results takes a file name, not ''");
+      if (value.size() > kResultsPathMax - 8) return Bad(error, "--results: the file name is too long");
+      options.resultsFile = value;
+    }
+  }
+  if (!options.resultsFile.empty() && options.dataDir) {
+    return Bad(error, "--results and --data-dir cannot be used together");
+  }
+  if (help) return OptionsAction::kHelp;
+  if (version) return OptionsAction::kVersion;
+  return OptionsAction::kPlay;
+}
+
+const char* UsageText() {
+  return "Usage: durix [OPTION]...\n"
+         "A board game for one player against the computer, on a board of 8 x 8 cells.\n"
+         "\n"
+         "Options:\n"
+         "  --fullscreen        start full screen\n"
+         "  --scale N           start at N times the game's 640 x 480 (1 to 16; the largest\n"
+         "                      that fits the desktop when N does not)\n"
+         "  --mute              start with the speaker off\n"
+         "  --volume PERCENT    loudness of the speaker, 0 to 100 (default 50, the game's\n"
+         "                      usual level; 100 is twice as loud)\n"
+         "  --results FILE      keep the table of the best ten in FILE\n"
+         "  --data-dir          keep it in $XDG_DATA_HOME/durix/DURIX.RES\n"
+         "                      (~/.local/share/durix/DURIX.RES), as the menu entry does\n"
+         "  -h, --help          show this help and end\n"
+         "  --version           show the version and end\n"
+         "\n"
+         "Keys: the arrows move the cursor, Home End PgUp PgDn diagonally, Enter puts a\n"
+         "disc, Esc gives the game up. A click on a cell plays there. F11 or Alt+Enter:\n"
+         "full screen; F12: speaker off and on.\n"
+         "\n"
+         "Without --results or --data-dir the table is kept in DURIX.RES in the current\n"
+         "directory. Exit status: 0 when done, 1 when no window can be opened, 2 when the\n"
+         "table cannot be read or saved, 64 for a bad command line.\n";
+}
+
+bool DataDirResultsPath(const char* xdgDataHome, const char* home, std::string& path) {
+  if (xdgDataHome != nullptr && xdgDataHome[0] == '/') {
+    path = xdgDataHome;
+  } else if (home != nullptr && home[0] == '/') {
+    path = home;
+    if (path.back() != '/') path += '/';
+    path += ".local/share";
+  } else {
+    return false;
+  }
+  if (path.back() != '/') path += '/';
+  path += "durix/DURIX.RES";
+  return true;
+}
+
+bool MakeParentDirectories(const std::string& path) {
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    const std::string directory = path.substr(0, slash);
+    if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  return true;
+}

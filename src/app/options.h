@@ -1,0 +1,40 @@
+// The command line. Without options the game is exactly the old one; each
+// option only adds (a window size, the speaker's loudness, another place for
+// the table).
+#pragma once
+
+#include <string>
+
+// What the program does with its command line.
+enum class OptionsAction { kPlay, kHelp, kVersion, kBadUsage };
+
+// Exit status for a command line that cannot be followed (sysexits' EX_USAGE).
+constexpr int kExitBadUsage = 64;
+
+constexpr int kLargestScale = 16;
+
+struct Options {
+  bool fullscreen = false;
+  int scale = 0;  // 0: as the game always started
+  bool mute = false;
+  int volumePercent = 50;
+  std::string resultsFile;  // empty: DURIX.RES in the current directory
+  bool dataDir = false;     // the table in the user's data directory
+};
+
+// Reads argv[1..argc-1] into options. For kBadUsage, error is the one line to
+// print (without its line end), naming the fault and pointing at --help.
+OptionsAction ParseOptions(int argc, const char* const* argv, Options& options, std::string& error);
+
+// The text of --help.
+const char* UsageText();
+
+// Where --data-dir keeps the table: $XDG_DATA_HOME/durix/DURIX.RES, or
+// HOME/.local/share/durix/DURIX.RES where XDG_DATA_HOME is unset, empty or
+// not absolute (as the XDG base directories ask). Either argument may be
+// null. False when neither gives an absolute directory.
+bool DataDirResultsPath(const char* xdgDataHome, const char* home, std::string& path);
+
+// Makes the directories above path that do not exist yet, private to the
+// user (0700), as the XDG base directories ask. False when one cannot be made.
+bool MakeParentDirectories(const std::string& path);

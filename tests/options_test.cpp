@@ -1,0 +1,183 @@
+// The command line: options only add to the game, bad ones stop it with one line.
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Parsed {
+  OptionsAction action;
+  Options options;
+  std::string error;
+};
+
+Parsed Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "durix");
+  Parsed parsed;
+  parsed.action = ParseOptions(static_cast<int>(args.size()), args.data(), parsed.options, parsed.error);
+  return parsed;
+}
+
+TEST(OptionsTest, NoOptionsIsTheGameAsItAlwaysWas) {
+  const Parsed parsed = Parse({});
+  EXPECT_EQ(parsed.action, OptionsAction::kPlay);
+  EXPECT_FALSE(parsed.options.fullscreen);
+  EXPECT_EQ(parsed.options.scale, 0);
+  EXPECT_FALSE(parsed.options.mute);
+  EXPECT_EQ(parsed.options.volumePercent, 50);
+  EXPECT_TRUE(parsed.options.resultsFile.empty());
+  EXPECT_FALSE(parsed.options.dataDir);
+}
+
+TEST(OptionsTest, ReadsEveryOptionInBothForms) {
+  const struct {
+    std::vector<const char*> args;
+    bool fullscreen;
+    int scale;
+    bool mute;
+    int volume;
+    const char* results;
+    bool dataDir;
+  } cases[] = {
+      {{"--fullscreen"}, true, 0, false, 50, "", false},
+      {{"--scale", "3"}, false, 3, false, 50, "", false},
+      {{"--scale=1"}, false, 1, false, 50, "", false},
+      {{"--scale=16"}, false, 16, false, 50, "", false},
+      {{"--mute", "--volume", "0"}, false, 0, true, 0, "", false},
+      {{"--volume=100"}, false, 0, false, 100, "", false},
+      {{"--volume", "75%"}, false, 0, false, 75, "", false},
+      {{"--results", "my table"}, false, 0, false, 50, "my table", false},
+      {{"--results=/tmp/x=y.res"}, false, 0, false, 50, "/tmp/x=y.res", false},
+      // A value that looks like an option is still the value.
+      {{"--results", "--mute"}, false, 0, false, 50, "--mute", false},
+      {{"--data-dir", "--scale", "2", "--scale", "4"}, false, 4, false, 50, "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const Parsed parsed = Parse(c.args);
+    ASSERT_EQ(parsed.action, OptionsAction::kPlay) << parsed.error;
+    EXPECT_EQ(parsed.options.fullscreen, c.fullscreen);
+    EXPECT_EQ(parsed.options.scale, c.scale);
+    EXPECT_EQ(parsed.options.mute, c.mute);
+    EXPECT_EQ(parsed.options.volumePercent, c.volume);
+    EXPECT_EQ(parsed.options.resultsFile, c.results);
+    EXPECT_EQ(parsed.options.dataDir, c.dataDir);
+  }
+}
+
+TEST(OptionsTest, HelpAndVersion) {
+  EXPECT_EQ(Parse({"--help"}).action, OptionsAction::kHelp);
+  EXPECT_EQ(Parse({"-h"}).action, OptionsAction::kHelp);
+  EXPECT_EQ(Parse({"--mute", "--help"}).action, OptionsAction::kHelp);
+  EXPECT_EQ(Parse({"--version"}).action, OptionsAction::kVersion);
+  const std::string usage = UsageText();
+  for (const char* option : {"--fullscreen", "--scale N", "--mute", "--volume PERCENT",
+                             "--results FILE", "--data-dir", "--help", "--version", "DURIX.RES"}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
+}
+
+TEST(OptionsTest, AFaultyCommandLineNamesTheFaultInOneLine) {
+  const struct {
+    std::vector<const char*> args;
+    const char* named;  // must appear in the message
+  } cases[] = {
+      {{"--fulscreen"}, "'--fulscreen'"},
+      {{"-x"}, "'-x'"},
+      {{"-"}, "'-'"},
+      {{"--"}, "'--'"},
+      {{"table.res"}, "'table.res'"},
+      {{"--scale"}, "'--scale' needs a value"},
+      {{"--scale", "0"}, "--scale"},
+      {{"--scale", "17"}, "'17'"},
+      {{"--scale=2x"}, "'2x'"},
+      {{"--scale="}, "''"},
+      {{"--scale", "-1"}, "'-1'"},
+      {{"--volume", "101"}, "'101'"},
+      {{"--volume", "half"}, "'half'"},
+      {{"--volume", "%"}, "'%'"},
+      {{"--mute=yes"}, "'--mute' takes no value"},
+      {{"--help=me"}, "'--help' takes no value"},
+      {{"--results"}, "'--results' needs a value"},
+      {{"--results="}, "--results"},
+      {{"--results", "a", "--data-dir"}, "cannot be used together"},
+      // A fault wins over --help: nothing else happens.
+      {{"--help", "--bogus"}, "'--bogus'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const Parsed parsed = Parse(c.args);
+    ASSERT_EQ(parsed.action, OptionsAction::kBadUsage);
+    EXPECT_EQ(parsed.error.rfind("durix: ", 0), 0u) << parsed.error;
+    EXPECT_NE(parsed.error.find(c.named), std::string::npos) << parsed.error;
+    EXPECT_NE(parsed.error.find("--help"), std::string::npos) << parsed.error;
+    EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
+  }
+}
+
+TEST(OptionsTest, ATooLongResultsPathIsRefused) {
+  const std::string fits(4088, 'a');
+  const std::string tooLong(4089, 'a');
+  EXPECT_EQ(Parse({"--results", fits.c_str()}).action, OptionsAction::kPlay);
+  EXPECT_EQ(Parse({"--results", tooLong.c_str()}).action, OptionsAction::kBadUsage);
+}
+
+TEST(OptionsTest, TheDataDirectoryFollowsXdgThenHome) {
+  const struct {
+    const char* xdg;
+    const char* home;
+    bool found;
+    const char* path;
+  } cases[] = {
+      {"/data", "/home/u", true, "/data/durix/DURIX.RES"},
+      {"/data/", "/home/u", true, "/data/durix/DURIX.RES"},
+      {nullptr, "/home/u", true, "/home/u/.local/share/durix/DURIX.RES"},
+      {"", "/home/u/", true, "/home/u/.local/share/durix/DURIX.RES"},
+      // Relative XDG_DATA_HOME is to be ignored.
+      {"data", "/home/u", true, "/home/u/.local/share/durix/DURIX.RES"},
+      {nullptr, "/", true, "/.local/share/durix/DURIX.RES"},
+      {nullptr, nullptr, false, ""},
+      {"relative", "also/relative", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + (c.home ? c.home : "(unset)"));
+    std::string path;
+    ASSERT_EQ(DataDirResultsPath(c.xdg, c.home, path), c.found);
+    if (c.found) {
+      EXPECT_EQ(path, c.path);
+    }
+  }
+}
+
+TEST(OptionsTest, MakesTheMissingFoldersPrivateAndKeepsThoseThatExist) {
+  namespace fs = std::filesystem;
+  const fs::path base = fs::temp_directory_path() / ("durix-options-" + std::to_string(getpid()));
+  fs::remove_all(base);
+  fs::create_directories(base / "share");
+  fs::permissions(base / "share", fs::perms(0755));
+  const std::string table = (base / "share" / "durix" / "sub" / "DURIX.RES").string();
+
+  ASSERT_TRUE(MakeParentDirectories(table));
+  EXPECT_TRUE(fs::is_directory(base / "share" / "durix" / "sub"));
+  EXPECT_FALSE(fs::exists(table));  // the file is the game's to make
+  struct stat info {};
+  ASSERT_EQ(stat((base / "share" / "durix").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  ASSERT_EQ(stat((base / "share").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0755u);
+  EXPECT_TRUE(MakeParentDirectories(table));  // a second time: nothing to do
+
+  // A file where a folder should be.
+  std::FILE* blocker = std::fopen((base / "file").c_str(), "w");
+  ASSERT_NE(blocker, nullptr);
+  std::fclose(blocker);
+  EXPECT_FALSE(MakeParentDirectories((base / "file" / "durix" / "DURIX.RES").string()));
+  fs::remove_all(base);
+}
+
+}  // namespace

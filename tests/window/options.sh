@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The options in the real window: the starting size and full screen, the
+# table kept elsewhere (a named file, the user's data directory), and the
+# speaker's loudness, muting and F12, recorded through SDL's disk driver.
+source "$(dirname "$0")/lib/common.bash"
+wt_setup "$1"
+wt_start_x
+wt_start_wm
+
+window_size_is() {
+  wt_read_geometry
+  [ "$WT_WIDTH" -eq "$1" ] && [ "$WT_HEIGHT" -eq "$2" ]
+}
+
+# Esc, a key for "Game complete", "n" at the question: a normal end.
+forfeit_and_end() {
+  wt_keys Escape
+  wt_wait_box_color 230 20 100 16 "$WT_WHITE"  # "Game complete"
+  wt_keys space
+  wt_wait_box_color 232 392 152 16 55FF55  # "Tray again (y/n) ? "
+  wt_keys n
+  wt_wait_exit
+  xdotool keyup n  # the window may have gone before the key's release
+  [ "$WT_STATUS" -eq 0 ] || wt_fail "$1: exit status $WT_STATUS; stderr: $(cat "$WT_DIR/stderr")"
+}
+
+end_by_closing() {
+  wt_close_window
+  wt_wait_exit
+}
+
+# Sizes on the 1600 x 1200 screen: the factor asked for, or the largest that fits.
+for case in "1 640 480 1" "3 1280 960 2"; do
+  read -r scale width height shown <<<"$case"
+  wt_start_game --scale "$scale"
+  wt_wait_window
+  wt_poll "$WT_TIMEOUT" window_size_is "$width" "$height" ||
+    wt_fail "--scale $scale: the window is ${WT_WIDTH}x$WT_HEIGHT, not ${width}x$height"
+  [ "$WT_SCALE" -eq "$shown" ] || wt_fail "--scale $scale: shown at scale $WT_SCALE"
+  wt_wait_box_color $(wt_disc_box 4 5) "$WT_LIGHT_RED"
+  wt_expect_color $(wt_face_point 8 8) "$WT_BLUE" "--scale $scale: face of cell 8,8"
+  end_by_closing
+done
+
+wt_start_game --fullscreen
+wt_wait_window
+wt_poll "$WT_TIMEOUT" window_size_is 1600 1200 || wt_fail "--fullscreen: ${WT_WIDTH}x$WT_HEIGHT"
+[ "$WT_SCALE" -eq 2 ] && [ "$WT_LEFT" -eq 160 ] && [ "$WT_TOP" -eq 120 ] ||
+  wt_fail "--fullscreen: scale $WT_SCALE from $WT_LEFT,$WT_TOP"
+wt_wait_box_color $(wt_disc_box 4 4) "$WT_LIGHT_CYAN"
+end_by_closing
+
+# The table in a named file: made there, nothing in the current directory.
+mkdir "$WT_DIR/kept"
+wt_start_game --results "$WT_DIR/kept/table.res"
+wt_wait_window
+forfeit_and_end --results
+[ -f "$WT_DIR/kept/table.res" ] && [ ! -s "$WT_DIR/kept/table.res" ] ||
+  wt_fail "--results: no empty table: $(ls -l "$WT_DIR/kept")"
+[ -z "$(ls -A "$WT_DIR/run")" ] || wt_fail "--results: files in the current directory: $(ls -A "$WT_DIR/run")"
+[ "$(ls -A "$WT_DIR/kept")" = table.res ] || wt_fail "--results: left beside it: $(ls -A "$WT_DIR/kept")"
+
+# The user's data directory, made on first use, private.
+export XDG_DATA_HOME="$WT_DIR/data"
+wt_start_game --data-dir
+wt_wait_window
+forfeit_and_end --data-dir
+unset XDG_DATA_HOME
+[ -f "$WT_DIR/data/durix/DURIX.RES" ] || wt_fail "--data-dir: no table: $(ls -lR "$WT_DIR/data" 2>&1)"
+[ "$(stat -c %a "$WT_DIR/data/durix")" = 700 ] || wt_fail "--data-dir: folder mode $(stat -c %a "$WT_DIR/data/durix")"
+[ -z "$(ls -A "$WT_DIR/run")" ] || wt_fail "--data-dir: files in the current directory: $(ls -A "$WT_DIR/run")"
+
+# Loudness. peak FROM: the largest sample (16-bit mono) of the recording from byte FROM on.
+audio="$WT_DIR/audio.raw"
+peak() {
+  od -An -v -td2 -w2 -j "$1" "$audio" | awk '{ v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m + 0 }'
+}
+start_recorded() {
+  rm -f "$audio"
+  (cd "$WT_DIR/run" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" SDL_DISKAUDIODELAY=11 \
+    exec "$WT_BIN" "$@" >"$WT_DIR/stdout" 2>"$WT_DIR/stderr") &
+  WT_GAME_PID=$!
+  wt_wait_window
+  # The side panels come after the opening discs and their tunes.
+  wt_wait_box_color 582 17 28 18 "$WT_LIGHT_RED"
+  sleep 0.3  # the sound runs a little behind the screen
+}
+
+start_recorded --volume 100
+loud=$(peak 0)
+end_by_closing
+start_recorded
+usual=$(peak 0)
+end_by_closing
+wt_log "peaks: usual $usual, --volume 100 $loud"
+[ "$usual" -gt 3000 ] && [ "$usual" -le 4000 ] || wt_fail "usual loudness: peak $usual"
+[ "$loud" -gt 6000 ] && [ "$loud" -le 8000 ] || wt_fail "--volume 100: peak $loud"
+
+# Muted from the start: the opening tunes are silent; F12 brings the speaker
+# back for a move, and the game never sees F12 (a key would have been swept
+# and the cursor would not be where End takes it).
+start_recorded --mute
+muted=$(peak 0)
+heard_from=$(stat -c %s "$audio")
+wt_keys F12
+wt_keys End Return
+wt_wait_box_color $(wt_disc_box 3 5) "$WT_LIGHT_CYAN"
+sleep 0.5
+unmuted=$(peak "$heard_from")
+wt_log "peaks: muted $muted, after F12 $unmuted"
+[ "$muted" -eq 0 ] || wt_fail "--mute: peak $muted"
+[ "$unmuted" -gt 3000 ] || wt_fail "after F12 the move was not heard: peak $unmuted"
+forfeit_and_end "--mute and F12"
+wt_log "passed"
