@@ -89,11 +89,11 @@ TEST_F(MainLoopResultsTest, OnlyYesPlaysAgain) {
   EXPECT_EQ(ReadResults(), HighScores());
 }
 
-// The rename is refused: the program stops with the results file's status.
+// The rename fails: the program stops with the results file's status.
 class RefusingRename : public ResultsFileSystem {
  public:
   int Rename(const char*, const char*) override {
-    errno = EACCES;
+    errno = EIO;
     return -1;
   }
 };

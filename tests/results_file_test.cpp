@@ -4,6 +4,7 @@
 #include <fcntl.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ enum class Step {
   kClose,
   kRename,
   kSyncDirectory,
+  kFchown,  // giving the new file the table's owner and group
+  kFchmod,  // and its permissions
 };
 
 class FakeFileSystem : public ResultsFileSystem {
@@ -45,7 +48,8 @@ class FakeFileSystem : public ResultsFileSystem {
   int Open(const char* path, int flags, mode_t mode) override {
     const std::string name = path;
     const std::string table = ResultsPath();
-    const bool temp = name.rfind(table + ".", 0) == 0;
+    // The new file of a save is the only one made for writing alone.
+    const bool temp = (flags & O_ACCMODE) == O_WRONLY && (flags & O_EXCL) != 0;
     if (temp) {
       tempNames.push_back(name);
       tempFlags.push_back(flags);
@@ -101,6 +105,28 @@ class FakeFileSystem : public ResultsFileSystem {
   int Rename(const char* from, const char* to) override {
     if (Fails(Step::kRename)) return -1;
     return ResultsFileSystem::Rename(from, to);
+  }
+
+  int Fchown(int fd, uid_t owner, gid_t group) override {
+    if (Fails(Step::kFchown)) return -1;
+    return ResultsFileSystem::Fchown(fd, owner, group);
+  }
+
+  int Fchmod(int fd, mode_t mode) override {
+    if (Fails(Step::kFchmod)) return -1;
+    return ResultsFileSystem::Fchmod(fd, mode);
+  }
+
+  // Runs once, just before the save takes its lock: another copy of the game
+  // saving in that moment.
+  std::function<void()> beforeLock;
+  int Flock(int fd, int operation) override {
+    if (beforeLock) {
+      auto other = std::move(beforeLock);
+      beforeLock = nullptr;
+      other();
+    }
+    return ResultsFileSystem::Flock(fd, operation);
   }
 
  private:
@@ -166,9 +192,8 @@ TEST_F(ResultsFileTest, AFailedSaveLeavesTheOldTableWholeAndNoTemporaryFile) {
       {"a write error", Step::kWrite, EIO, 22},
       {"a failing flush", Step::kFsync, EIO, 0},
       {"a failing close", Step::kClose, EIO, 0},
-      {"a refused rename", Step::kRename, EACCES, 0},
+      {"a failing rename", Step::kRename, EIO, 0},
       {"a read-only directory", Step::kCreateTemp, EROFS, 0},
-      {"a directory without write permission", Step::kCreateTemp, EACCES, 0},
       {"every new name taken", Step::kCreateTemp, EEXIST, 0},
   };
   for (const FailureCase& c : cases) {
@@ -225,11 +250,11 @@ TEST_F(ResultsFileTest, ATableKeptElsewhereIsReplacedBesideItself) {
                             std::filesystem::directory_iterator()),
               1);
 
-    // A refused rename there leaves the old table and no temporary file.
+    // A failing rename there leaves the old table and no temporary file.
     FreshProgram();
     fs = FakeFileSystem();
     fs.failAt = Step::kRename;
-    fs.error = EACCES;
+    fs.error = EIO;
     SetResultsFileSystem(&fs);
     EXPECT_FALSE(RunUpdate());
     EXPECT_EQ(ReadFile("kept/here/table.res"), NineWithZoe());
@@ -349,13 +374,17 @@ TEST_F(ResultsFileTest, ADirectoryNamedLikeTheFileStopsBeforeTheTable) {
   EXPECT_EQ(DirectoryNames(), std::set<std::string>{"DURIX.RES"});
 }
 
-TEST_F(ResultsFileTest, AReadErrorKeepsTheRecordsReadSoFar) {
+TEST_F(ResultsFileTest, AReadErrorShowsTheRecordsReadSoFarButWritesNothingOverTheTable) {
   fs.failAt = Step::kRead;
   fs.byteLimit = 2 * 11 + 4;  // two records and a piece of the third
   SetResultsFileSystem(&fs);
   WriteResults(Nine());
-  EXPECT_TRUE(RunUpdate());
-  EXPECT_EQ(ReadResults(), Nine().substr(0, 22) + Record("Zoe", 28));
+  EXPECT_FALSE(RunUpdate());
+  EXPECT_EQ(ConsoleText(30, 9, 10), " 3. Zoe   ");
+  EXPECT_EQ(ConsoleRow(10), "");
+  // The save reads the table again before it writes; that read fails too.
+  EXPECT_EQ(ReadResults(), Nine());
+  EXPECT_EQ(DirectoryNames(), std::set<std::string>{"DURIX.RES"});
 }
 
 TEST_F(ResultsFileTest, ReadsThroughShortReadsAndSignals) {
@@ -367,21 +396,115 @@ TEST_F(ResultsFileTest, ReadsThroughShortReadsAndSignals) {
   EXPECT_EQ(ReadResults(), NineWithZoe());
 }
 
-TEST_F(ResultsFileTest, ALinkUnderTheNameIsReadAndThenReplaced) {
-  WriteFile("kept.res", Nine());
-  std::filesystem::create_symlink("kept.res", "DURIX.RES");
+TEST_F(ResultsFileTest, ALinkUnderTheNameIsSavedWhereItLeads) {
+  // The player's own link into another folder (a synced one, say).
+  std::filesystem::create_directory("synced");
+  WriteFile("synced/kept.res", Nine());
+  std::filesystem::create_symlink("synced/kept.res", "DURIX.RES");
+  SetResultsFileSystem(&fs);
   EXPECT_TRUE(RunUpdate());
-  EXPECT_FALSE(std::filesystem::is_symlink("DURIX.RES"));
-  EXPECT_EQ(ReadResults(), NineWithZoe());
-  EXPECT_EQ(ReadFile("kept.res"), Nine());  // never written through the link
+  EXPECT_TRUE(std::filesystem::is_symlink("DURIX.RES"));
+  EXPECT_EQ(ReadFile("synced/kept.res"), NineWithZoe());
+  EXPECT_EQ(DirectoryNames(), (std::set<std::string>{"DURIX.RES", "synced"}));
+  ASSERT_EQ(fs.tempNames.size(), 1u);
+  const std::string target = std::filesystem::canonical("synced/kept.res").string();
+  EXPECT_EQ(fs.tempNames[0].rfind(target + ".", 0), 0u);  // beside the file itself
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("synced"),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
-TEST_F(ResultsFileTest, ALinkToNowhereStartsAnEmptyTable) {
+TEST_F(ResultsFileTest, ALinkToNowhereIsNoTable) {
+  // Nothing is made through it, and it is not replaced: the program stops
+  // before the table, as for a name that can be neither opened nor created.
   std::filesystem::create_symlink("nowhere.res", "DURIX.RES");
+  SetCounts(40, 20);
+  host.AddText(0, "Zoe\rn");
+  bool saved = true;
+  EXPECT_TRUE(RunScript([&] { saved = UpdateTopTen(); }));
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(ConsoleBlank());
+  EXPECT_TRUE(std::filesystem::is_symlink("DURIX.RES"));
+  EXPECT_FALSE(std::filesystem::exists("nowhere.res"));
+}
+
+TEST_F(ResultsFileTest, WhereTheTableCannotBeReplacedItIsWrittenInPlace) {
+  struct InPlaceCase {
+    const char* what;
+    Step step;
+    int error;
+  };
+  const InPlaceCase cases[] = {
+      {"a directory without write permission", Step::kCreateTemp, EACCES},
+      {"a directory that refuses new files", Step::kCreateTemp, EPERM},
+      {"a sticky directory refusing the rename", Step::kRename, EPERM},
+      {"a rename refused", Step::kRename, EACCES},
+      {"a table of another owner", Step::kFchown, EPERM},
+      {"permissions that cannot be kept", Step::kFchmod, EPERM},
+  };
+  for (const InPlaceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshProgram();
+    fs = FakeFileSystem();
+    fs.failAt = c.step;
+    fs.error = c.error;
+    SetResultsFileSystem(&fs);
+    // More than ten records and a trailing piece: the new table is shorter,
+    // and what follows it must be cut.
+    WriteResults(Nine() + Record("Extra", 5) + Record("More", 1) + "junk");
+    struct stat before {};
+    ASSERT_EQ(stat("DURIX.RES", &before), 0);
+
+    EXPECT_TRUE(RunUpdate());
+    EXPECT_EQ(ReadResults(), NineWithZoe());
+    struct stat after {};
+    ASSERT_EQ(stat("DURIX.RES", &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, written over
+    EXPECT_EQ(DirectoryNames(), std::set<std::string>{"DURIX.RES"});
+  }
+}
+
+TEST_F(ResultsFileTest, AnotherCopysSaveInTheMeantimeIsKept) {
+  // Two games in one directory: this one showed the table (and asked for a
+  // name) while the other saved its own entry, by replacing the file or by
+  // writing over it. Neither entry is lost.
+  for (const bool replacing : {true, false}) {
+    SCOPED_TRACE(replacing ? "the other copy replaced the file" : "it wrote in place");
+    FreshProgram();
+    fs = FakeFileSystem();
+    WriteResults(Nine());
+    fs.beforeLock = [&] {
+      const std::string theirs = Nine().substr(0, 11) + Record("Max", 85) + Nine().substr(11);
+      if (replacing) {
+        WriteFile("other.tmp", theirs);
+        std::filesystem::rename("other.tmp", "DURIX.RES");
+      } else {
+        WriteResults(theirs);
+      }
+    };
+    SetResultsFileSystem(&fs);
+    EXPECT_TRUE(RunUpdate());
+    // The screen showed the table as it was read; the file has both entries.
+    EXPECT_EQ(ConsoleText(30, 14, 10), " 8. Zoe   ");
+    const std::string both = Nine().substr(0, 11) + Record("Max", 85) + Nine().substr(11, 66) +
+                             Record("Zoe", 28) + Nine().substr(77, 11);
+    EXPECT_EQ(ReadResults(), both);
+    EXPECT_EQ(DirectoryNames(), std::set<std::string>{"DURIX.RES"});
+  }
+}
+
+TEST_F(ResultsFileTest, AResultThatNoLongerEarnsAPlaceIsDropped) {
+  // Meanwhile the other copy filled the table with better scores.
+  fs.beforeLock = [&] {
+    std::string better;
+    for (int i = 0; i < 10; ++i) better += Record("Ace", static_cast<std::int16_t>(500 - i));
+    WriteResults(better);
+  };
+  SetResultsFileSystem(&fs);
+  WriteResults(Nine());
   EXPECT_TRUE(RunUpdate());
-  EXPECT_FALSE(std::filesystem::is_symlink("DURIX.RES"));
-  EXPECT_EQ(ReadResults(), Record("Zoe", 28));
-  EXPECT_EQ(DirectoryNames(), std::set<std::string>{"DURIX.RES"});
+  EXPECT_EQ(ReadResults().size(), 110u);
+  EXPECT_EQ(ReadResults().find("Zoe"), std::string::npos);
 }
 
 TEST_F(ResultsFileTest, PermissionsOfTheOldFileAreKept) {

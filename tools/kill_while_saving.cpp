@@ -128,7 +128,7 @@ bool SaveInChild(const TopTenTable& table, std::int64_t killAfterNs, Round& roun
     close(ready[0]);
     const char go = 1;
     if (write(ready[1], &go, 1) != 1) _exit(3);
-    _exit(SaveResults(table) ? 0 : 1);
+    _exit(ReplaceResults(table) ? 0 : 1);
   }
   close(ready[1]);
   char go = 0;
@@ -248,7 +248,7 @@ int main(int argc, char** argv) {
   int played = 0;
   const std::int64_t endNs = NowNs() + static_cast<std::int64_t>(seconds * 1e9);
   for (; played < rounds && NowNs() < endNs; ++played) {
-    if (!SaveResults(oldTable)) {
+    if (!ReplaceResults(oldTable)) {
       std::perror("kill_while_saving: writing the old table");
       return 2;
     }

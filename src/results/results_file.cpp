@@ -2,6 +2,10 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/file.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -58,27 +62,20 @@ void FillTempSuffix(char* suffix) {
   suffix[kTempSuffixLength] = '\0';
 }
 
-// A new file that nobody else has: created exclusively, never through a link.
-// Its mode is that of any new file of the user (0666 less the umask).
-int CreateTempFile(ResultsFileSystem& fs, char* name) {
-  const std::size_t length = std::strlen(resultsPath);
-  std::memcpy(name, resultsPath, length);
+// A new file that nobody else has, beside the table: created exclusively,
+// never through a link, readable by its owner alone until it takes over the
+// table's owner and permissions.
+int CreateTempFile(ResultsFileSystem& fs, const char* target, char* name) {
+  const std::size_t length = std::strlen(target);
+  std::memcpy(name, target, length);
   name[length] = '.';
   for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
     FillTempSuffix(name + length + 1);
     const int fd =
-        fs.Open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+        fs.Open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
-}
-
-// Rewriting in place kept the file's permissions; a replacement takes them
-// over, so that a table shared through group rights stays shared.
-void KeepPermissions(ResultsFileSystem& fs, int fd) {
-  struct stat old {};
-  if (fs.Stat(resultsPath, &old) != 0 || !S_ISREG(old.st_mode)) return;
-  fs.Fchmod(fd, old.st_mode & 0777);  // the table matters more than its mode
 }
 
 bool WriteAll(ResultsFileSystem& fs, int fd, const std::uint8_t* bytes, std::size_t size) {
@@ -112,9 +109,9 @@ bool CloseFile(ResultsFileSystem& fs, int fd) {
 
 // Makes the rename itself last. A directory that cannot be opened for reading,
 // or a file system that does not sync directories, leaves nothing to do.
-bool SyncDirectory(ResultsFileSystem& fs) {
+bool SyncDirectory(ResultsFileSystem& fs, const char* target) {
   char directory[kResultsPathMax];
-  DirectoryOf(resultsPath, directory);
+  DirectoryOf(target, directory);
   const int dir = fs.Open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (dir < 0) return true;
   const bool synced = Sync(fs, dir);
@@ -123,15 +120,185 @@ bool SyncDirectory(ResultsFileSystem& fs) {
   return synced || syncError == EINVAL || syncError == ENOTSUP;
 }
 
-std::size_t ReadUpTo(ResultsFileSystem& fs, int fd, std::uint8_t* bytes, std::size_t size) {
+// Reads up to size bytes; failed tells whether a read error ended it early.
+std::size_t ReadUpTo(ResultsFileSystem& fs, int fd, std::uint8_t* bytes, std::size_t size,
+                     bool* failed = nullptr) {
   std::size_t total = 0;
   while (total < size) {
     const ssize_t got = fs.Read(fd, bytes + total, size - total);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;  // the end, or a read error: what came so far is the table
+    if (got < 0 && failed != nullptr) *failed = true;
+    if (got <= 0) break;
     total += static_cast<std::size_t>(got);
   }
   return total;
+}
+
+// The file the table lives in: the name itself, or the file its symbolic link
+// leads to when the link and that file belong to the player (root may follow
+// any). A link to nowhere, or one that someone else may have laid, is no
+// table. target holds kResultsPathMax bytes.
+bool ResolveTarget(ResultsFileSystem& fs, char* target) {
+  struct stat link {};
+  if (fs.Lstat(resultsPath, &link) != 0 || !S_ISLNK(link.st_mode)) {
+    std::strcpy(target, resultsPath);
+    return true;
+  }
+  const uid_t me = geteuid();
+  char resolved[PATH_MAX];
+  if (realpath(resultsPath, resolved) == nullptr) return false;
+  struct stat file {};
+  if (std::strlen(resolved) > kResultsPathMax - 8 || fs.Stat(resolved, &file) != 0) return false;
+  if (me != 0 && (link.st_uid != me || file.st_uid != me)) return false;
+  std::strcpy(target, resolved);
+  return true;
+}
+
+// Opens the table for reading and writing and takes its lock. Another copy
+// may replace the file while this one waits for the lock: then the lock is
+// on a file that no longer has the name, and it is taken again on the new
+// one. A missing file is made. -1 on failure; info describes the file.
+int OpenLocked(ResultsFileSystem& fs, const char* target, struct stat& info) {
+  constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+  for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+    int fd = fs.Open(target, kFlags, 0);
+    if (fd < 0 && errno == ENOENT) fd = fs.Open(target, kFlags | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;  // made by another copy in between
+      return -1;
+    }
+    while (fs.Flock(fd, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        fs.Close(fd);
+        return -1;
+      }
+    }
+    struct stat named {};
+    if (fs.Fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      fs.Close(fd);
+      return -1;
+    }
+    if (fs.Stat(target, &named) == 0 && named.st_dev == info.st_dev &&
+        named.st_ino == info.st_ino) {
+      return fd;
+    }
+    fs.Close(fd);
+  }
+  errno = EAGAIN;
+  return -1;
+}
+
+enum class Replaced { kDone, kFailed, kNotHere };
+
+// The new table through a new file renamed over the old: only where the new
+// file can have the old one's owner, group and permissions, for a table that
+// someone else owns or shares through its group must stay theirs.
+Replaced ReplaceTable(ResultsFileSystem& fs, const char* target, const struct stat& old,
+                      const std::uint8_t* bytes, std::size_t size) {
+  char tempName[kResultsPathMax];
+  const int fd = CreateTempFile(fs, target, tempName);
+  if (fd < 0) {
+    // A directory the player may not write: the file itself may still be.
+    return errno == EACCES || errno == EPERM ? Replaced::kNotHere : Replaced::kFailed;
+  }
+  // Giving a file its own owner and group again changes nothing and is
+  // always allowed.
+  const bool kept =
+      fs.Fchown(fd, old.st_uid, old.st_gid) == 0 && fs.Fchmod(fd, old.st_mode & 07777) == 0;
+  if (!kept) {
+    fs.Close(fd);
+    fs.Unlink(tempName);
+    return Replaced::kNotHere;
+  }
+  bool saved = WriteAll(fs, fd, bytes, size) && Sync(fs, fd);
+  saved = CloseFile(fs, fd) && saved;
+  if (!saved) {
+    fs.Unlink(tempName);
+    return Replaced::kFailed;
+  }
+  // The rename replaces the name's file without writing through it.
+  if (fs.Rename(tempName, target) != 0) {
+    const int error = errno;
+    fs.Unlink(tempName);
+    // A sticky directory keeps others' files from being replaced.
+    return error == EACCES || error == EPERM ? Replaced::kNotHere : Replaced::kFailed;
+  }
+  return SyncDirectory(fs, target) ? Replaced::kDone : Replaced::kFailed;
+}
+
+// The game's own way: the whole table in one write over the old, the rest cut.
+bool WriteInPlace(ResultsFileSystem& fs, int fd, const std::uint8_t* bytes, std::size_t size) {
+  return fs.Lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fs, fd, bytes, size) &&
+         fs.Ftruncate(fd, static_cast<off_t>(size)) == 0 && Sync(fs, fd);
+}
+
+// Holds SIGINT, SIGTERM and SIGHUP for the length of a save, for every thread
+// of the program (the audio thread would otherwise take them), and delivers
+// the first that came once the save is over.
+class HeldSignals {
+ public:
+  HeldSignals() {
+    struct sigaction hold {};
+    hold.sa_handler = Note;
+    sigemptyset(&hold.sa_mask);
+    for (int i = 0; i < kCount; ++i) sigaction(kSignals[i], &hold, &previous[i]);
+  }
+  ~HeldSignals() {
+    for (int i = 0; i < kCount; ++i) sigaction(kSignals[i], &previous[i], nullptr);
+    const int signal = arrived;
+    arrived = 0;
+    if (signal != 0) raise(signal);
+  }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  static constexpr int kCount = 3;
+  static constexpr int kSignals[kCount] = {SIGINT, SIGTERM, SIGHUP};
+  static void Note(int signal) {
+    if (arrived == 0) arrived = signal;
+  }
+  static inline volatile sig_atomic_t arrived = 0;
+  struct sigaction previous[kCount];
+};
+
+// Under the lock: the table as the file holds it now, changed by update, back.
+bool SaveLocked(const TopTenTable* exact, const ResultEntry* entered) {
+  ResultsFileSystem& fs = CurrentResultsFileSystem();
+  HeldSignals held;
+  char target[kResultsPathMax];
+  if (!ResolveTarget(fs, target)) return false;
+  struct stat old {};
+  const int fd = OpenLocked(fs, target, old);
+  if (fd < 0) return false;
+
+  TopTenTable table;
+  if (exact != nullptr) {
+    table = *exact;
+  } else {
+    // A table that cannot be read whole is not written over.
+    std::uint8_t current[kResultsMaxBytes];
+    bool failed = false;
+    const std::size_t size = ReadUpTo(fs, fd, current, sizeof current, &failed);
+    if (failed) {
+      fs.Close(fd);
+      return false;
+    }
+    ParseResults(current, size, table);
+    if (entered != nullptr && EarnsPlace(table, entered->score)) {
+      EnterResult(table, entered->score, entered->name, entered->nameLength);
+    }
+  }
+  std::uint8_t bytes[kResultsMaxBytes];
+  const std::size_t size = FormatResults(table, bytes);
+
+  Replaced replaced = ReplaceTable(fs, target, old, bytes, size);
+  if (replaced == Replaced::kNotHere) {
+    replaced = WriteInPlace(fs, fd, bytes, size) ? Replaced::kDone : Replaced::kFailed;
+  }
+  // Closing lets go of the lock.
+  const bool closed = CloseFile(fs, fd);
+  return replaced == Replaced::kDone && closed;
 }
 
 }  // namespace
@@ -175,47 +342,32 @@ std::size_t FormatResults(const TopTenTable& table, std::uint8_t* out) {
 bool LoadResults(TopTenTable& table) {
   ClearTopTen(table);
   ResultsFileSystem& fs = CurrentResultsFileSystem();
-  // Opened for writing too, although the table is saved under a new file: a
-  // write-protected table stops the program instead of being replaced.
-  // Non-blocking so that a pipe under the name cannot hang the game.
+  char target[kResultsPathMax];
+  if (!ResolveTarget(fs, target)) return false;
+  // Opened for writing too: a table the player may not write stops the
+  // program before the table rather than after the name. Non-blocking so
+  // that a pipe under the name cannot hang the game.
   constexpr int kOpenFlags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   // Twice: another run may create the file between the two calls.
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const int fd = fs.Open(resultsPath, kOpenFlags, 0);
+    const int fd = fs.Open(target, kOpenFlags, 0);
     if (fd >= 0) {
       std::uint8_t bytes[kResultsMaxBytes];
+      // A read error ends it: what came so far is the table on the screen.
       const std::size_t size = ReadUpTo(fs, fd, bytes, sizeof bytes);
       fs.Close(fd);  // nothing was written through it: nothing to lose
       ParseResults(bytes, size, table);
       return true;
     }
     if (errno != ENOENT) return false;
-    const int created = fs.Open(
-        resultsPath, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+    const int created =
+        fs.Open(target, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
     if (created >= 0) return CloseFile(fs, created);
     if (errno != EEXIST) return false;
   }
-  // The name is taken by a link to nowhere: the table starts empty and the
-  // save puts a real file in the link's place.
-  return true;
+  return false;
 }
 
-bool SaveResults(const TopTenTable& table) {
-  ResultsFileSystem& fs = CurrentResultsFileSystem();
-  std::uint8_t bytes[kResultsMaxBytes];
-  const std::size_t size = FormatResults(table, bytes);
+bool SaveResults(const ResultEntry* entered) { return SaveLocked(nullptr, entered); }
 
-  char tempName[kResultsPathMax];
-  const int fd = CreateTempFile(fs, tempName);
-  if (fd < 0) return false;
-  KeepPermissions(fs, fd);
-  bool saved = WriteAll(fs, fd, bytes, size) && Sync(fs, fd);
-  saved = CloseFile(fs, fd) && saved;
-  // The rename replaces whatever has the name, a link included, without
-  // writing through it.
-  if (!saved || fs.Rename(tempName, resultsPath) != 0) {
-    fs.Unlink(tempName);
-    return false;
-  }
-  return SyncDirectory(fs);
-}
+bool ReplaceResults(const TopTenTable& table) { return SaveLocked(&table, nullptr); }

@@ -29,10 +29,24 @@ void ParseResults(const std::uint8_t* bytes, std::size_t size, TopTenTable& tabl
 std::size_t FormatResults(const TopTenTable& table, std::uint8_t* out);
 
 // Reads the table; a missing file is created empty. False when the file can
-// be neither opened nor created (the program must stop).
+// be neither opened nor created, or is a link the save would refuse (the
+// program must stop).
 bool LoadResults(TopTenTable& table);
 
-// Replaces the file with the table: a new file beside it, flushed to disk,
-// then renamed over the old, so that a failure at any point leaves the old
-// table whole. False on any failure (the program must stop).
-bool SaveResults(const TopTenTable& table);
+// Saves the table after a game. Another copy of the game may have saved since
+// this one read it, so under a lock on the file the table is read again, the
+// result (when entered is not null) put into it by the ranking rule, and the
+// whole written back:
+// - through a new file beside it, flushed and renamed over the old one, so
+//   that a failure or an interruption at any point leaves the old table
+//   whole, wherever the new file can keep the old one's owner, group and
+//   permissions;
+// - otherwise in place, as the game always did (a directory the player may
+//   not write, a table that belongs to someone else).
+// A table reached through a symbolic link is saved where the link leads, if
+// the link and the file belong to the player. SIGINT, SIGTERM and SIGHUP wait
+// until the save is over. False on any failure (the program must stop).
+bool SaveResults(const ResultEntry* entered);
+
+// Writes exactly this table, in the same way (tools and tests).
+bool ReplaceResults(const TopTenTable& table);

@@ -1,6 +1,7 @@
 #include "results/results_file_system.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -35,8 +36,26 @@ int ResultsFileSystem::Unlink(const char* path) {
 int ResultsFileSystem::Stat(const char* path, struct stat* info) {
   return ::stat(path, info);
 }
+int ResultsFileSystem::Lstat(const char* path, struct stat* info) {
+  return ::lstat(path, info);
+}
+int ResultsFileSystem::Fstat(int fd, struct stat* info) {
+  return ::fstat(fd, info);
+}
 int ResultsFileSystem::Fchmod(int fd, mode_t mode) {
   return ::fchmod(fd, mode);
+}
+int ResultsFileSystem::Fchown(int fd, uid_t owner, gid_t group) {
+  return ::fchown(fd, owner, group);
+}
+int ResultsFileSystem::Ftruncate(int fd, off_t length) {
+  return ::ftruncate(fd, length);
+}
+off_t ResultsFileSystem::Lseek(int fd, off_t offset, int whence) {
+  return ::lseek(fd, offset, whence);
+}
+int ResultsFileSystem::Flock(int fd, int operation) {
+  return ::flock(fd, operation);
 }
 
 ResultsFileSystem& CurrentResultsFileSystem() {

@@ -19,7 +19,13 @@ class ResultsFileSystem {
   virtual int Rename(const char* from, const char* to);
   virtual int Unlink(const char* path);
   virtual int Stat(const char* path, struct stat* info);
+  virtual int Lstat(const char* path, struct stat* info);
+  virtual int Fstat(int fd, struct stat* info);
   virtual int Fchmod(int fd, mode_t mode);
+  virtual int Fchown(int fd, uid_t owner, gid_t group);
+  virtual int Ftruncate(int fd, off_t length);
+  virtual off_t Lseek(int fd, off_t offset, int whence);
+  virtual int Flock(int fd, int operation);
 };
 
 // The calls in use: the real ones unless a test has put others in.

@@ -15,7 +15,8 @@ constexpr int kTableColor = 10;   // light green
 constexpr int kTableColumn = 30;  // the prompts and the places
 constexpr int kScoreColumn = 45;
 
-void AskName(TopTenTable& table, std::int16_t score) {
+// Returns the result as entered, for the save.
+ResultEntry AskName(TopTenTable& table, std::int16_t score) {
   SetConsoleColor(kPromptColor);
   MoveConsoleCursor(kTableColumn, 20);
   WriteConsole("your name : ");
@@ -23,7 +24,8 @@ void AskName(TopTenTable& table, std::int16_t score) {
   char name[kNameLength + 1];
   const int length = ReadConsoleLine(name, kNameLength);
   ClearConsole();
-  EnterResult(table, score, name, length);
+  const int place = EnterResult(table, score, name, length);
+  return table.entries[place - 1];
 }
 
 void ShowTable(const TopTenTable& table) {
@@ -50,10 +52,13 @@ bool UpdateTopTen() {
       ComputeFinalScore(gState.humanCount, gState.computerCount, gState.boardSize);
   TopTenTable table;
   if (!LoadResults(table)) return false;
-  if (EarnsPlace(table, score)) AskName(table, score);
+  ResultEntry entered{};
+  const bool enters = EarnsPlace(table, score);
+  if (enters) entered = AskName(table, score);
   ShowTable(table);
-  // Written after every game, changed or not.
-  if (!SaveResults(table)) return false;
+  // Written after every game, changed or not. Another copy of the game may
+  // have saved meanwhile: the file keeps its entry too.
+  if (!SaveResults(enters ? &entered : nullptr)) return false;
   MoveConsoleCursor(kTableColumn, 23);
   // Quirk: the question has always been spelt "Tray".
   WriteConsole("Tray again (y/n) ? ");

@@ -1,0 +1,209 @@
+// The results table shared for real: another process holding the lock and
+// replacing the file, signals during a save, and (run as root, as CI does)
+// tables that belong to other users.
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "results/results_file.h"
+#include "results_support.h"
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+ResultEntry Entry(const char* name, std::int16_t score) {
+  ResultEntry entry{};
+  entry.nameLength = static_cast<std::uint8_t>(std::strlen(name));
+  std::memcpy(entry.name, name, entry.nameLength);
+  entry.score = score;
+  return entry;
+}
+
+std::string Nine() {
+  std::string file;
+  const char* names[] = {"Ann", "Bob", "Cid", "Dee", "Eve", "Fay", "Gus", "Hal", "Ivy"};
+  for (int i = 0; i < 9; ++i) file += Record(names[i], static_cast<std::int16_t>(90 - 10 * i));
+  return file;
+}
+
+std::string NineWithZoe() { return Nine().substr(0, 77) + Record("Zoe", 28) + Nine().substr(77); }
+
+// Runs fn in a child process; returns its wait status.
+int InChild(const std::function<int()>& fn) {
+  const pid_t child = fork();
+  if (child == 0) _exit(fn());
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+// The child becomes "nobody" before it runs fn.
+int AsNobody(const std::function<bool()>& fn) {
+  return InChild([&] {
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) return 3;
+    return fn() ? 0 : 1;
+  });
+}
+
+class ResultsSharingTest : public ResultsTest {
+ protected:
+  static bool IsRoot() { return geteuid() == 0; }
+};
+
+TEST_F(ResultsSharingTest, ASaveWaitsForAnotherCopysLockAndReadsWhatItSaved) {
+  WriteResults(Nine());
+  int locked[2];
+  ASSERT_EQ(pipe(locked), 0);
+  const pid_t other = fork();
+  if (other == 0) {
+    // The other copy: holds the lock, then replaces the table with one that
+    // has its own entry, and lets go by ending.
+    const int fd = open("DURIX.RES", O_RDWR);
+    if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(3);
+    if (write(locked[1], "L", 1) != 1) _exit(3);
+    usleep(200'000);  // time for the saver to open the old file and wait on it
+    WriteFile("other.tmp", Nine().substr(0, 11) + Record("Max", 85) + Nine().substr(11));
+    _exit(rename("other.tmp", "DURIX.RES") == 0 ? 0 : 4);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(locked[0], &byte, 1), 1);
+  const ResultEntry zoe = Entry("Zoe", 28);
+  EXPECT_TRUE(SaveResults(&zoe));
+  int status = 0;
+  waitpid(other, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  close(locked[0]);
+  close(locked[1]);
+  EXPECT_EQ(ReadResults(), Nine().substr(0, 11) + Record("Max", 85) + Nine().substr(11, 66) +
+                               Record("Zoe", 28) + Nine().substr(77, 11));
+  EXPECT_EQ(DirectoryNames(), std::set<std::string>{"DURIX.RES"});
+}
+
+// Sends the process a signal in the middle of writing the new table.
+class SignalledWrite : public ResultsFileSystem {
+ public:
+  explicit SignalledWrite(int signal) : signal(signal) {}
+  ssize_t Write(int fd, const void* bytes, std::size_t size) override {
+    if (!sent) {
+      sent = true;
+      kill(getpid(), signal);
+    }
+    return ResultsFileSystem::Write(fd, bytes, size);
+  }
+
+ private:
+  int signal;
+  bool sent = false;
+};
+
+TEST_F(ResultsSharingTest, ASignalDuringASaveEndsTheProgramOnlyOnceTheSaveIsOver) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    WriteResults(Nine());
+    const int status = InChild([&] {
+      SignalledWrite fs(signal);
+      SetResultsFileSystem(&fs);
+      const ResultEntry zoe = Entry("Zoe", 28);
+      SaveResults(&zoe);
+      return 0;  // not reached: the signal ends the program
+    });
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(ReadResults(), NineWithZoe());
+    EXPECT_EQ(DirectoryNames(), std::set<std::string>{"DURIX.RES"});
+  }
+}
+
+TEST_F(ResultsSharingTest, TheSignalsAreHandledAsBeforeOnceTheSaveIsOver) {
+  struct sigaction before {};
+  sigaction(SIGTERM, nullptr, &before);
+  WriteResults(Nine());
+  const ResultEntry zoe = Entry("Zoe", 28);
+  ASSERT_TRUE(SaveResults(&zoe));
+  struct sigaction after {};
+  sigaction(SIGTERM, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+TEST_F(ResultsSharingTest, AnotherUsersTableIsReplacedKeepingItsOwnerWhenRootSaves) {
+  if (!IsRoot()) GTEST_SKIP() << "needs root";
+  // Root playing once in another user's directory leaves the table theirs.
+  WriteResults(Nine());
+  ASSERT_EQ(chown("DURIX.RES", kNobody, kNobody), 0);
+  ASSERT_EQ(chmod("DURIX.RES", 0640), 0);
+  const ResultEntry zoe = Entry("Zoe", 28);
+  ASSERT_TRUE(SaveResults(&zoe));
+  struct stat info {};
+  ASSERT_EQ(stat("DURIX.RES", &info), 0);
+  EXPECT_EQ(info.st_uid, kNobody);
+  EXPECT_EQ(info.st_gid, kNobody);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadResults(), NineWithZoe());
+}
+
+TEST_F(ResultsSharingTest, APlayerWhoMayWriteTheTableButNotItsDirectoryWritesInPlace) {
+  if (!IsRoot()) GTEST_SKIP() << "needs root to play as another user";
+  // A shared table: root's directory, a table anybody may write.
+  ASSERT_EQ(chmod(".", 0755), 0);
+  WriteResults(Nine());
+  ASSERT_EQ(chmod("DURIX.RES", 0666), 0);
+  struct stat before {};
+  ASSERT_EQ(stat("DURIX.RES", &before), 0);
+  const int status = AsNobody([] {
+    TopTenTable table;
+    const ResultEntry zoe = Entry("Zoe", 28);
+    return LoadResults(table) && SaveResults(&zoe);
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  struct stat after {};
+  ASSERT_EQ(stat("DURIX.RES", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, 0u);
+  EXPECT_EQ(after.st_mode & 07777, 0666u);
+  EXPECT_EQ(ReadResults(), NineWithZoe());
+  EXPECT_EQ(DirectoryNames(), std::set<std::string>{"DURIX.RES"});
+}
+
+TEST_F(ResultsSharingTest, ALinkIsFollowedOnlyWhenItAndItsFileAreThePlayers) {
+  if (!IsRoot()) GTEST_SKIP() << "needs root to play as another user";
+  ASSERT_EQ(chmod(".", 0777), 0);
+  struct LinkCase {
+    const char* what;
+    uid_t linkOwner;
+    uid_t fileOwner;
+    bool saved;
+  };
+  const LinkCase cases[] = {
+      {"the player's link to the player's file", kNobody, kNobody, true},
+      {"someone else's link", 0, kNobody, false},
+      {"a link to someone else's file", kNobody, 0, false},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove("DURIX.RES");
+    WriteFile("kept.res", Nine());
+    ASSERT_EQ(chmod("kept.res", 0666), 0);  // writable by the player in any case
+    ASSERT_EQ(chown("kept.res", c.fileOwner, c.fileOwner), 0);
+    ASSERT_EQ(symlink("kept.res", "DURIX.RES"), 0);
+    ASSERT_EQ(lchown("DURIX.RES", c.linkOwner, c.linkOwner), 0);
+    const int status = AsNobody([] {
+      const ResultEntry zoe = Entry("Zoe", 28);
+      return SaveResults(&zoe);
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), c.saved ? 0 : 1);
+    EXPECT_TRUE(std::filesystem::is_symlink("DURIX.RES"));
+    EXPECT_EQ(ReadFile("kept.res"), c.saved ? NineWithZoe() : Nine());
+    EXPECT_EQ(DirectoryNames(), (std::set<std::string>{"DURIX.RES", "kept.res"}));
+  }
+}
+
+}  // namespace
