@@ -16,6 +16,14 @@
 
 namespace {
 
+// Exit status when what the program prints cannot be written (sysexits'
+// EX_IOERR): the text is lost, and whoever ran the program should know.
+constexpr int kExitOutputFailed = 74;
+
+// Writes text to standard output, flushed: false when it did not get there
+// whole (a full disk, a closed pipe).
+bool PrintAll(const char* text) { return std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0; }
+
 // The user's home: HOME, else the password database's word for it.
 const char* HomeDirectory() {
   const char* home = std::getenv("HOME");
@@ -31,11 +39,9 @@ int main(int argc, char** argv) {
   std::string error;
   switch (ParseOptions(argc, argv, options, error)) {
     case OptionsAction::kHelp:
-      std::fputs(UsageText(), stdout);
-      return 0;
+      return PrintAll(UsageText()) ? 0 : kExitOutputFailed;
     case OptionsAction::kVersion:
-      std::printf("durix %s\n", DURIX_VERSION);
-      return 0;
+      return PrintAll("durix " DURIX_VERSION "\n") ? 0 : kExitOutputFailed;
     case OptionsAction::kBadUsage:
       std::fprintf(stderr, "%s\n", error.c_str());
       return kExitBadUsage;
@@ -75,7 +81,7 @@ int main(int argc, char** argv) {
     // The table stayed on the old machine's screen; keep it in the terminal.
     static char text[kConsoleRows * (kConsoleColumns * 3 + 1) + 1];
     ConsoleAsText(text, sizeof text);
-    std::fputs(text, stdout);
+    if (!PrintAll(text)) return kExitOutputFailed;
   }
   return status;
 }

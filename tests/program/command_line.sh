@@ -30,6 +30,13 @@ run --version
 [ "$status" -eq 0 ] && [ -z "$err" ] || fail "--version: status $status, stderr: $err"
 [[ "$out" =~ ^durix\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed: $out"
 
+# Output that cannot be written is no success.
+for option in --help --version; do
+  status=0
+  "$bin" "$option" >/dev/full 2>"$dir/err" || status=$?
+  [ "$status" -eq 74 ] || fail "$option to a full disk: status $status, not 74"
+done
+
 # Each faulty line, and a word its message must name.
 while IFS='|' read -r args named; do
   # shellcheck disable=SC2086  # the arguments are words
