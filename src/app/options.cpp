@@ -119,7 +119,8 @@ const char* UsageText() {
          "\n"
          "Without --results or --data-dir the table is kept in DURIX.RES in the current\n"
          "directory. Exit status: 0 when done, 1 when no window can be opened, 2 when the\n"
-         "table cannot be read or saved, 64 for a bad command line.\n";
+         "table cannot be read or saved, 64 for a bad command line, 74 when what the\n"
+         "program prints cannot be written.\n";
 }
 
 bool DataDirResultsPath(const char* xdgDataHome, const char* home, std::string& path) {
