@@ -5,7 +5,7 @@ JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all deps run install uninstall test test-release test-sanitize bench format clean
+.PHONY: all deps run install uninstall deb test test-release test-sanitize bench format clean
 
 all: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -34,6 +34,10 @@ uninstall:
 	  case "$$file" in */durix/*) rmdir -- "$${file%/*}" 2>/dev/null || true;; esac; \
 	done <"$$list"; \
 	rm -f -- "$$list"
+
+# durix_<version>_<arch>.deb in $(BUILD).
+deb: all
+	cd $(BUILD) && cpack -G DEB
 
 test: deps test-release test-sanitize
 
