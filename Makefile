@@ -2,8 +2,10 @@
 BUILD      ?= build/release
 SAN_BUILD  ?= build/sanitize
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
+DESTDIR    ?=
 
-.PHONY: all deps run test test-release test-sanitize bench format clean
+.PHONY: all deps run install uninstall deb test test-release test-sanitize bench format clean
 
 all: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -15,6 +17,28 @@ deps:
 run: all
 	./$(BUILD)/durix
 
+# The program goes to $(PREFIX)/games; DESTDIR stages the whole tree elsewhere.
+# Any later install (cpack's too) rewrites CMake's install_manifest.txt, which
+# leaves DESTDIR out, so the list of what this one installed, below DESTDIR, is
+# kept apart for uninstall.
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt >$(BUILD)/installed-files.txt
+
+uninstall:
+	@list=$(BUILD)/installed-files.txt; \
+	if [ ! -f "$$list" ]; then echo "uninstall: no $$list: nothing installed with make install" >&2; exit 1; fi; \
+	while IFS= read -r file || [ -n "$$file" ]; do \
+	  [ -n "$$file" ] || continue; \
+	  rm -f -- "$$file" && echo "removed $$file"; \
+	  case "$$file" in */durix/*) rmdir -- "$${file%/*}" 2>/dev/null || true;; esac; \
+	done <"$$list"; \
+	rm -f -- "$$list"
+
+# durix_<version>_<arch>.deb in $(BUILD).
+deb: all
+	cd $(BUILD) && cpack -G DEB
+
 test: deps test-release test-sanitize
 
 test-release:
@@ -25,7 +49,7 @@ test-release:
 test-sanitize:
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDURIX_SANITIZE=ON
 	cmake --build $(SAN_BUILD) -j $(JOBS)
-	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE window
+	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'window|package'
 
 bench: deps
 	bash scripts/bench $(BUILD)

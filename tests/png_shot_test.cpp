@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "screen/console.h"
@@ -76,6 +77,31 @@ TEST_F(PngShotTest, SavesWhatTheScreenShows) {
 
 TEST_F(PngShotTest, ReportsAPathThatCannotBeWritten) {
   EXPECT_FALSE(SaveScreenPng("no-such-directory/shot.png", 0));
+  const std::uint8_t pixel[4] = {};
+  EXPECT_FALSE(SavePng("no-such-directory/picture.png", pixel, 1, 1, 4));
+}
+
+// Pictures of any size, with or without alpha, read back byte for byte.
+TEST_F(PngShotTest, SavesPicturesOfAnySize) {
+  const struct Case { int width, height, channels; } cases[] = {{3, 2, 4}, {5, 7, 3}, {1, 1, 4}};
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height * c.channels);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+      pixels[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    std::filesystem::create_directories("screenshots");
+    const std::string path = "screenshots/png_picture.png";
+    ASSERT_TRUE(SavePng(path.c_str(), pixels.data(), c.width, c.height, c.channels));
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+    EXPECT_EQ(static_cast<int>(image.width), c.width);
+    EXPECT_EQ(static_cast<int>(image.height), c.height);
+    EXPECT_EQ(PNG_IMAGE_PIXEL_CHANNELS(image.format), static_cast<unsigned>(c.channels));
+    image.format = c.channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> read(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, read.data(), 0, nullptr));
+    EXPECT_TRUE(read == pixels) << c.width << "x" << c.height << "x" << c.channels;
+  }
 }
 
 }  // namespace

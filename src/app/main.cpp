@@ -13,6 +13,7 @@
 #include "host/sdl_host.h"
 #include "results/results_file.h"
 #include "screen/console.h"
+#include "version.h"
 
 namespace {
 
@@ -40,8 +41,10 @@ int main(int argc, char** argv) {
   switch (ParseOptions(argc, argv, options, error)) {
     case OptionsAction::kHelp:
       return PrintAll(UsageText()) ? 0 : kExitOutputFailed;
-    case OptionsAction::kVersion:
-      return PrintAll("durix " DURIX_VERSION "\n") ? 0 : kExitOutputFailed;
+    case OptionsAction::kVersion: {
+      const std::string line = std::string("durix ") + kDurixVersion + "\n";
+      return PrintAll(line.c_str()) ? 0 : kExitOutputFailed;
+    }
     case OptionsAction::kBadUsage:
       std::fprintf(stderr, "%s\n", error.c_str());
       return kExitBadUsage;
