@@ -9,6 +9,7 @@
 #include "screen/console.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
+#include "screen/mouse.h"
 
 namespace {
 
@@ -76,17 +77,17 @@ void AutoPlayer::PumpEvents() {
   // The game polls right after taking a key too, before it has acted on it.
   // Deciding only at a poll that follows an earlier fruitless one with some
   // drawing in between (the cursor's blink at least) sees the key's effect.
-  const bool nothing = keysLeft() == 0 && !KeyQueued();
+  const bool nothing = keysLeft() == 0 && !KeyQueued() && !ClickQueued();
   if (nothing && lastPollFoundNothing && drawCount != drawsAtLastPoll) Feed();
-  lastPollFoundNothing = keysLeft() == 0 && !KeyQueued();
+  lastPollFoundNothing = keysLeft() == 0 && !KeyQueued() && !ClickQueued();
   drawsAtLastPoll = drawCount;
   ScriptedHost::PumpEvents();
 }
 
-void AutoPlayer::WaitForKey() {
-  if (keysLeft() == 0 && !KeyQueued()) Feed();
+void AutoPlayer::WaitForInput() {
+  if (keysLeft() == 0 && !KeyQueued() && !ClickQueued()) Feed();
   lastPollFoundNothing = false;
-  ScriptedHost::WaitForKey();
+  ScriptedHost::WaitForInput();
 }
 
 void AutoPlayer::OnDraw(const DrawOp& op) {

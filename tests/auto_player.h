@@ -46,7 +46,7 @@ class AutoPlayer : public ScriptedHost {
   explicit AutoPlayer(const PlayerStyle& style);
 
   void PumpEvents() override;
-  void WaitForKey() override;
+  void WaitForInput() override;
   void SetTone(std::uint16_t, std::int64_t) override {}  // nothing kept: runs are long
   void OnDraw(const DrawOp& op) override;
 
