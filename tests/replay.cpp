@@ -146,6 +146,11 @@ class TranscriptHost : public ScriptedHost {
     if (hz == 0) EndSound();
   }
 
+  void OnClick(int x, int y, bool kept) override {
+    Line("click " + Ms(nowUs) + " (" + std::to_string(x) + "," + std::to_string(y) + ") " +
+         (kept ? "kept" : "dropped"));
+  }
+
   void OnDraw(const DrawOp& op) override {
     switch (op.kind) {
       case DrawKind::kOpen:

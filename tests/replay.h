@@ -62,6 +62,6 @@ void RunInTemporaryDirectory(const std::filesystem::path& resultsFile,
 // Runs the program from its start through MainLoop on a scripted host with
 // the replay's keys (fixture files are looked up in fixtureDir) and returns the
 // transcript: every board after a move, the discs drawn, the speaker changes,
-// the messages, the console at the start of each later game and at the end,
-// the exit status and the results file.
+// the messages, each click as kept or dropped, the console at the start of
+// each later game and at the end, the exit status and the results file.
 std::string RunReplay(const Replay& replay, const std::filesystem::path& fixtureDir);

@@ -40,9 +40,12 @@ void ScriptedHost::Release() {
       case Input::kScan:
         PushScanKey(key.code);
         break;
-      case Input::kClick:
-        clicksKept += PushClick(key.x, key.y);
+      case Input::kClick: {
+        const bool kept = PushClick(key.x, key.y);
+        clicksKept += kept;
+        OnClick(key.x, key.y, kept);
         break;
+      }
     }
   }
 }

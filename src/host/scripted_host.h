@@ -40,6 +40,8 @@ class ScriptedHost : public Host {
   void WaitForInput() override;
   void SetTone(std::uint16_t hz, std::int64_t atUs) override;
   void OnDraw(const DrawOp& op) override;
+  // Called as each scripted click is delivered; kept: the game listened.
+  virtual void OnClick(int /*x*/, int /*y*/, bool /*kept*/) {}
 
   // Virtual time spent in delays (WaitUntil) alone.
   std::int64_t delayedUs = 0;
