@@ -5,11 +5,10 @@
 
 extern char** environ;
 
-bool SendKeys(unsigned long window, const std::vector<std::string>& keys) {
-  // Fixed arguments only, no shell: key names come from this program.
-  std::vector<std::string> words = {"xdotool", "key", "--window", std::to_string(window),
-                                    "--delay", "30"};
-  words.insert(words.end(), keys.begin(), keys.end());
+namespace {
+
+// Fixed arguments only, no shell: every word comes from this program.
+bool RunXdotool(std::vector<std::string> words) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -18,4 +17,23 @@ bool SendKeys(unsigned long window, const std::vector<std::string>& keys) {
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+bool SendKeys(unsigned long window, const std::vector<std::string>& keys) {
+  std::vector<std::string> words = {"xdotool", "key", "--window", std::to_string(window),
+                                    "--delay", "30"};
+  words.insert(words.end(), keys.begin(), keys.end());
+  return RunXdotool(words);
+}
+
+bool ClickAt(int rootX, int rootY) {
+  return RunXdotool({"xdotool", "mousemove", "--sync", std::to_string(rootX), std::to_string(rootY),
+                     "click", "1"});
+}
+
+bool ResizeWindow(unsigned long window, int width, int height) {
+  return RunXdotool({"xdotool", "windowsize", std::to_string(window), std::to_string(width),
+                     std::to_string(height)});
 }
