@@ -112,8 +112,8 @@ TEST(LetterboxWindowUnits, PointsInWindowUnitsBecomeOutputPixels) {
     int x, y, outputX, outputY;
   };
   const Case cases[] = {
-      {1280, 960, 1280, 960, 1279, 0, 1279, 0},     // the same: unchanged
-      {800, 600, 1600, 1200, 400, 300, 800, 600},   // twice the pixels
+      {1280, 960, 1280, 960, 1279, 0, 1279, 0},    // the same: unchanged
+      {800, 600, 1600, 1200, 400, 300, 800, 600},  // twice the pixels
       {800, 600, 1600, 1200, 799, 599, 1598, 1198},
       {0, 0, 1280, 960, 17, 23, 17, 23},  // no size known: left alone
   };
