@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The mouse in the real window: tools/window_player plays moves by clicks on
-# the cells (every other move) at twice the screen in the 1280x960 window,
+# the cells (every other move; the middle and right buttons and the wheel
+# there first, which do nothing) at twice the screen in the 1280x960 window,
 # then in the window resized to 1000x700 (the screen once, centred on black),
 # each move checked on the screen like one made with the keys. Esc, a click
 # closes "Game complete"; clicks at the name prompt and at "Tray again"

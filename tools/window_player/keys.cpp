@@ -28,9 +28,11 @@ bool SendKeys(unsigned long window, const std::vector<std::string>& keys) {
   return RunXdotool(words);
 }
 
-bool ClickAt(int rootX, int rootY) {
-  return RunXdotool({"xdotool", "mousemove", "--sync", std::to_string(rootX), std::to_string(rootY),
-                     "click", "1"});
+bool ClickAt(int rootX, int rootY, int button) {
+  // The server takes the move and the click in order, so the click lands
+  // where the pointer went. (--sync would wait out a pointer already there.)
+  return RunXdotool({"xdotool", "mousemove", std::to_string(rootX), std::to_string(rootY), "click",
+                     std::to_string(button)});
 }
 
 bool ResizeWindow(unsigned long window, int width, int height) {

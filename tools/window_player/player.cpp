@@ -88,12 +88,27 @@ void Player::Send(const std::vector<std::string>& keys) {
   }
 }
 
-void Player::Click(int x, int y) {
+void Player::Click(int x, int y, int button) {
   int rootX = 0, rootY = 0;
   if (!screen.RootPoint(x, y, rootX, rootY))
     Fail("the window's place on the screen could not be read (has the game ended?)");
-  if (!ClickAt(rootX, rootY))
+  if (!ClickAt(rootX, rootY, button))
     Fail("xdotool could not click at " + std::to_string(rootX) + "," + std::to_string(rootY));
+}
+
+void Player::OtherButtonsOn(Cell cell) {
+  for (int button : {2, 3, 4, 5}) Click(124 + 42 * cell.x, 41 + 32 * cell.y, button);
+  const int human = CountOf(board, kHuman);
+  const int computer = CountOf(board, kComputer);
+  const auto until = Clock::now() + kClickEffectTime;
+  do {
+    Board seen;
+    if (!ReadBoard(Grab(), seen) || seen != board || !CountersShow(shot, human, computer))
+      Fail("the middle or right button or the wheel on " + CellText(cell) + " changed the board");
+    std::this_thread::sleep_for(kPollPause);
+  } while (Clock::now() < until);
+  std::printf("middle and right button and the wheel on %s changed nothing\n",
+              CellText(cell).c_str());
 }
 
 void Player::ClickForNothing(const ConsoleGrid& grid, int skipColumn, int skipRow,
@@ -285,6 +300,7 @@ bool Player::PlayMove() {
   Apply(afterHuman, target, kHuman);
   const bool byClick = clickMoves && moveCount % 2 == 1;
   if (byClick) {
+    if (clickedMoves == 0) OtherButtonsOn(target);
     // The middle of the cell's face; the game puts the cursor there.
     Click(124 + 42 * target.x, 41 + 32 * target.y);
     cursor = target;

@@ -63,8 +63,10 @@ class Player {
   [[noreturn]] void Fail(const std::string& why);
   Shot& Grab();
   void Send(const std::vector<std::string>& keys);
-  // A click on game pixel (x, y) of the window.
-  void Click(int x, int y);
+  // A click on game pixel (x, y) of the window (button: as ClickAt takes it).
+  void Click(int x, int y, int button = 1);
+  // The other buttons and the wheel on the cell; the board must stay as it is.
+  void OtherButtonsOn(Cell cell);
   // Clicks where nothing may come of it, then checks for a while that the
   // console still shows grid.
   void ClickForNothing(const ConsoleGrid& grid, int skipColumn, int skipRow,

@@ -7,10 +7,11 @@
 //   window_player WINDOW-ID RUN-DIR OUT-DIR abandon MOVES
 //     MOVES moves, then Esc, the table, "n"
 //   window_player WINDOW-ID RUN-DIR OUT-DIR mouse MOVES WIDTH HEIGHT
-//     MOVES moves, every other one by a click on its cell; the window resized
-//     to WIDTH x HEIGHT and MOVES more alike; Esc, a click for "Game
-//     complete", clicks at the name prompt and at the question (which must
-//     change nothing), the name, the table, "n"
+//     MOVES moves, every other one by a click on its cell (before the first,
+//     the other buttons and the wheel there do nothing); the window resized
+//     to WIDTH x HEIGHT and MOVES more alike (fewer if the game ends); Esc,
+//     a click for "Game complete", clicks at the name prompt and at the
+//     question (which must change nothing), the name, the table, "n"
 //
 // RUN-DIR is the game's working directory (DURIX.RES); OUT-DIR receives
 // expected-stdout (what the program should print at its end) and, after a
@@ -75,13 +76,10 @@ int main(int argc, char** argv) {
     player.ClickEveryOtherMove();
     bool over = false;
     for (int i = 0; i < moves && !over; ++i) over = player.PlayMove();
-    if (!over) player.ResizeTo(width, height);
+    player.ResizeTo(width, height);
     for (int i = 0; i < moves && !over; ++i) over = player.PlayMove();
-    if (over) {
-      std::fprintf(stderr, "FAIL: the game ended within %d moves\n", 2 * moves);
-      return 1;
-    }
-    player.Abandon();
+    // Now and then a game is won outright within a few moves.
+    if (!over) player.Abandon();
     player.SeedResultsAroundScore();
     player.FinishGame("Clicker", true);
   } else {
