@@ -6,9 +6,11 @@
 
 #include "ai_support.h"
 #include "cycle/game_state.h"
+#include "screen/board_screen.h"
 #include "screen/console.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
+#include "screen/mouse.h"
 
 namespace {
 
@@ -64,6 +66,29 @@ void AutoPlayer::Send(int gapMs, bool extended, std::uint8_t code) {
   lastSentMs = atMs;
 }
 
+void AutoPlayer::SendClick(int gapMs, int x, int y) {
+  if (sent.size() >= style.keyBudget) return;
+  const std::int64_t atMs = std::max(nowUs / 1000, lastSentMs) + gapMs;
+  AddClick(atMs, x, y);
+  sent.push_back(ClickAt(atMs, x, y));
+  lastSentMs = atMs;
+}
+
+// Anywhere on the cell's face, edges included.
+void AutoPlayer::ClickOnCell(int gapMs, int x, int y) {
+  const CellFace face = CellFaceOf(x, y);
+  SendClick(gapMs, Uniform(face.left, face.right), Uniform(face.top, face.bottom));
+}
+
+void AutoPlayer::StrayClick(int gapMs) {
+  SendClick(gapMs, Uniform(0, kScreenWidth - 1), Uniform(0, kScreenHeight - 1));
+}
+
+// No draw at all for a player without clicks, so its keys stay as they were.
+bool AutoPlayer::Clicks() {
+  return style.clickPercent > 0 && Chance(style.clickPercent, 100);
+}
+
 std::uint8_t AutoPlayer::RandomCode(bool extended) {
   if (extended && Chance(1, 2)) return kMoveKeys[Uniform(0, 7)].scan;
   // Esc has its own, rarer place.
@@ -76,17 +101,17 @@ void AutoPlayer::PumpEvents() {
   // The game polls right after taking a key too, before it has acted on it.
   // Deciding only at a poll that follows an earlier fruitless one with some
   // drawing in between (the cursor's blink at least) sees the key's effect.
-  const bool nothing = keysLeft() == 0 && !KeyQueued();
+  const bool nothing = keysLeft() == 0 && !KeyQueued() && !ClickQueued();
   if (nothing && lastPollFoundNothing && drawCount != drawsAtLastPoll) Feed();
-  lastPollFoundNothing = keysLeft() == 0 && !KeyQueued();
+  lastPollFoundNothing = keysLeft() == 0 && !KeyQueued() && !ClickQueued();
   drawsAtLastPoll = drawCount;
   ScriptedHost::PumpEvents();
 }
 
-void AutoPlayer::WaitForKey() {
-  if (keysLeft() == 0 && !KeyQueued()) Feed();
+void AutoPlayer::WaitForInput() {
+  if (keysLeft() == 0 && !KeyQueued() && !ClickQueued()) Feed();
   lastPollFoundNothing = false;
-  ScriptedHost::WaitForKey();
+  ScriptedHost::WaitForInput();
 }
 
 void AutoPlayer::OnDraw(const DrawOp& op) {
@@ -151,6 +176,12 @@ void AutoPlayer::Turn() {
 }
 
 void AutoPlayer::HeadFor(int x, int y) {
+  if (Clicks()) {
+    ClickOnCell(Gap(), x, y);
+    // Now and then an impatient second click, lost in the turn it starts.
+    if (Chance(1, 4)) StrayClick(Uniform(1, 300));
+    return;
+  }
   int cx = gState.cursorX;
   int cy = gState.cursorY;
   // With noise the way there goes now and then by a capital letter, which is
@@ -171,7 +202,7 @@ void AutoPlayer::HeadFor(int x, int y) {
 }
 
 void AutoPlayer::Noise() {
-  switch (Uniform(0, 5)) {
+  switch (Uniform(0, style.clickPercent > 0 ? 7 : 5)) {
     case 0:  // a plain key
       Send(Gap(), false, RandomCode(false));
       break;
@@ -199,13 +230,24 @@ void AutoPlayer::Noise() {
       }
       break;
     }
-    default:  // a capital letter that moves the cursor
+    case 5:  // a capital letter that moves the cursor
       Send(Gap(), false, kMoveKeys[Uniform(0, 7)].scan);
+      break;
+    case 6:  // a click anywhere
+      StrayClick(Gap());
+      break;
+    default:  // a click on any cell, taken or not
+      ClickOnCell(Gap(), Uniform(1, 8), Uniform(1, 8));
       break;
   }
 }
 
 void AutoPlayer::CloseEndMessage() {
+  if (Clicks()) {
+    StrayClick(Gap());
+    ++endMessageClicks;
+    return;
+  }
   if (!style.randomAfterGame) {
     Send(Gap(), false, ' ');
     return;
@@ -215,6 +257,10 @@ void AutoPlayer::CloseEndMessage() {
 }
 
 void AutoPlayer::TypeName() {
+  if (Clicks()) {
+    StrayClick(Gap());
+    ++consoleClicks;
+  }
   if (!style.randomAfterGame) {
     for (char c : style.name) Send(Gap(), false, static_cast<std::uint8_t>(c));
     Send(Gap(), false, kKeyEnter);
@@ -235,6 +281,10 @@ void AutoPlayer::TypeName() {
 }
 
 void AutoPlayer::Answer() {
+  if (Clicks()) {
+    StrayClick(Gap());
+    ++consoleClicks;
+  }
   const bool more = static_cast<int>(games.size()) < style.games;
   if (!style.randomAfterGame) {
     Send(Gap(), false, more ? 'y' : 'n');

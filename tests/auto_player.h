@@ -1,8 +1,9 @@
-// A player on the scripted host that decides its keys while the program runs.
-// Only when the game asks for a key and none is left or on its way does it
-// look at the screen (the board and the cursor, the end message, the console)
-// and send its next keys, at virtual times after the present. The game sees
-// nothing but keys at times, so the keys it sent replay the same run.
+// A player on the scripted host that decides its keys (and clicks) while the
+// program runs. Only when the game asks for a key and none is left or on its
+// way does it look at the screen (the board and the cursor, the end message,
+// the console) and send its next keys, at virtual times after the present. The
+// game sees nothing but keys and clicks at times, so what it sent replays the
+// same run.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,12 @@ struct PlayerStyle {
   // as the play-again answer (which then says "y" only by chance).
   bool randomAfterGame = false;
   std::string name = "Ann";  // typed when a name is asked (not random)
+  // With this chance (percent) a move is a click on its cell's face instead of
+  // keys; a click may follow it at once, into the computer's turn. Noise then
+  // has clicks anywhere on the screen, and after a game a click may close the
+  // end message or come before the name or the answer (where it counts for
+  // nothing).
+  int clickPercent = 0;
 };
 
 enum class GameEnd { kRunning, kNormal, kEsc };
@@ -46,7 +53,7 @@ class AutoPlayer : public ScriptedHost {
   explicit AutoPlayer(const PlayerStyle& style);
 
   void PumpEvents() override;
-  void WaitForKey() override;
+  void WaitForInput() override;
   void SetTone(std::uint16_t, std::int64_t) override {}  // nothing kept: runs are long
   void OnDraw(const DrawOp& op) override;
 
@@ -56,10 +63,12 @@ class AutoPlayer : public ScriptedHost {
   // Called when the end message is drawn, the game's outcome already counted.
   std::function<void()> atGameEnd;
 
-  std::vector<ReplayKey> sent;  // every key given to the game, in order
+  std::vector<ReplayKey> sent;  // every key and click given to the game, in order
   std::vector<GameEnd> games;   // one per game started
   int humanPasses = 0;          // "You pass" messages
   int computerPasses = 0;       // "I pass" messages
+  int endMessageClicks = 0;     // clicks sent to close "Game complete"
+  int consoleClicks = 0;        // clicks sent at the name entry or the question
   std::string humanCounter;     // the texts last drawn on the counters
   std::string computerCounter;
 
@@ -73,6 +82,10 @@ class AutoPlayer : public ScriptedHost {
   void Answer();
 
   void Send(int gapMs, bool extended, std::uint8_t code);
+  void SendClick(int gapMs, int x, int y);
+  void ClickOnCell(int gapMs, int x, int y);
+  void StrayClick(int gapMs);
+  bool Clicks();
   int Gap();
   int Uniform(int low, int high);
   bool Chance(int n, int outOf);

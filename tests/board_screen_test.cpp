@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "cell.h"
 #include "cycle/game_state.h"
 #include "screen/graphics.h"
 #include "screen/stroke_font.h"
@@ -16,7 +17,8 @@ struct Rect {
 };
 
 Rect Face(int x, int y) {
-  return {108 + 42 * x, 28 + 32 * y, 141 + 42 * x, 54 + 32 * y};
+  const PixelBox face = CellFaceBox(x, y);
+  return {face.left, face.top, face.right, face.bottom};
 }
 int DiscX(int x) {
   return 125 + 42 * x;
@@ -142,6 +144,30 @@ TEST_F(BoardScreenTest, CellsAreRaisedBlueFacesWithWhiteOutlines) {
   EXPECT_EQ(greyWrong, 0);
   EXPECT_EQ(strayBlue, 0);
   EXPECT_EQ(gGraphics.drawColor, kWhite);
+}
+
+TEST_F(BoardScreenTest, EveryPixelOfAFaceAndNoOtherFindsItsCell) {
+  int wrong = 0;
+  for (int py = 0; py < kScreenHeight; ++py) {
+    for (int px = 0; px < kScreenWidth; ++px) {
+      Cell expected{0, 0};
+      for (int x = 1; x <= 8; ++x) {
+        for (int y = 1; y <= 8; ++y) {
+          const Rect face = Face(x, y);
+          if (px >= face.left && px <= face.right && py >= face.top && py <= face.bottom)
+            expected = {x, y};
+        }
+      }
+      std::int16_t x = 0, y = 0;
+      const bool found = CellAtPixel(px, py, x, y);
+      if (found != (expected.x != 0) || (found && (Cell{x, y} != expected))) {
+        if (++wrong <= 5)
+          ADD_FAILURE() << "pixel " << px << "," << py << ": found " << found << " " << x << ","
+                        << y << ", face of " << expected.x << "," << expected.y;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(BoardScreenTest, OpeningDiscsSitOnTheirCells) {

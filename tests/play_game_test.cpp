@@ -1,12 +1,16 @@
 #include "play/play_game.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "ai_support.h"
 #include "board_text.h"
 #include "cue_log.h"
 #include "rules/capture.h"
 #include "screen/keyboard.h"
+#include "screen_support.h"
 #include "support.h"
 
 namespace {
@@ -15,6 +19,9 @@ struct ScriptKey {
   int atMs;  // after the start of play; keys with the same time are typed ahead together
   bool extended;
   std::uint8_t code;
+  bool click = false;  // a click on screen pixel (x, y) instead of a key
+  int x = 0;
+  int y = 0;
 };
 
 ScriptKey Char(int atMs, char c) {
@@ -22,6 +29,9 @@ ScriptKey Char(int atMs, char c) {
 }
 ScriptKey Scan(int atMs, std::uint8_t scan) {
   return {atMs, true, scan};
+}
+ScriptKey Click(int atMs, int x, int y) {
+  return {atMs, false, 0, true, x, y};
 }
 
 // A new game on the screen, the cursor placed, the logs emptied.
@@ -39,15 +49,21 @@ class PlayGameTest : public GameTest {
   bool Play(int x, int y, const std::vector<ScriptKey>& keys) {
     gState.cursorX = static_cast<std::int16_t>(x);
     gState.cursorY = static_cast<std::int16_t>(y);
-    const std::int64_t baseMs = host.nowUs / 1000;
+    AddKeys(host, keys);
+    return RunScript(PlayGame);
+  }
+
+  static void AddKeys(ScriptedHost& to, const std::vector<ScriptKey>& keys) {
+    const std::int64_t baseMs = to.nowUs / 1000;
     for (const ScriptKey& key : keys) {
-      if (key.extended) {
-        host.AddScan(baseMs + key.atMs, key.code);
+      if (key.click) {
+        to.AddClick(baseMs + key.atMs, key.x, key.y);
+      } else if (key.extended) {
+        to.AddScan(baseMs + key.atMs, key.code);
       } else {
-        host.AddChar(baseMs + key.atMs, key.code);
+        to.AddChar(baseMs + key.atMs, key.code);
       }
     }
-    return RunScript(PlayGame);
   }
 
   // The numbers drawn on the counters, in order.
@@ -205,6 +221,304 @@ TEST_F(PlayGameTest, ReturnsWithoutAnotherKeyWhenTheGameIsOver) {
   EXPECT_EQ(gState.lastKey, kKeyEnter);
   EXPECT_EQ(gState.board[CellIndex(8, 8)], kHuman);
   EXPECT_EQ(host.keysLeft(), 1u);
+}
+
+// --- Clicks -----------------------------------------------------------------------
+
+// Where on a cell's face a click lands.
+enum class Spot { kCentre, kTopLeft, kTopRight, kBottomLeft, kBottomRight };
+
+ScriptKey ClickOn(int atMs, Cell cell, Spot spot = Spot::kCentre) {
+  const PixelBox face = CellFaceBox(cell.x, cell.y);
+  switch (spot) {
+    case Spot::kTopLeft:
+      return Click(atMs, face.left, face.top);
+    case Spot::kTopRight:
+      return Click(atMs, face.right, face.top);
+    case Spot::kBottomLeft:
+      return Click(atMs, face.left, face.bottom);
+    case Spot::kBottomRight:
+      return Click(atMs, face.right, face.bottom);
+    case Spot::kCentre:
+      break;
+  }
+  return Click(atMs, (face.left + face.right) / 2, (face.top + face.bottom) / 2);
+}
+
+// The arrows from one cell to another, typed ahead at once: the loop reads
+// them without a blink or a click sound in between.
+std::vector<ScriptKey> ArrowsTo(int atMs, Cell from, Cell to) {
+  std::vector<ScriptKey> keys;
+  for (int x = from.x; x < to.x; ++x) keys.push_back(Scan(atMs, kScanRight));
+  for (int x = from.x; x > to.x; --x) keys.push_back(Scan(atMs, kScanLeft));
+  for (int y = from.y; y < to.y; ++y) keys.push_back(Scan(atMs, kScanDown));
+  for (int y = from.y; y > to.y; --y) keys.push_back(Scan(atMs, kScanUp));
+  return keys;
+}
+
+std::vector<std::string> DrawLines(const std::vector<LoggedDraw>& draws) {
+  std::vector<std::string> lines;
+  for (const LoggedDraw& d : draws) {
+    lines.push_back(std::to_string(static_cast<int>(d.op.kind)) + " " + std::to_string(d.op.a) +
+                    " " + std::to_string(d.op.b) + " " + std::to_string(d.op.c) + " " +
+                    std::to_string(d.op.d) + " " + std::to_string(d.op.e) + " " +
+                    std::to_string(d.op.drawColor) + " " + std::to_string(d.op.fillPattern) + " " +
+                    std::to_string(d.op.fillColor) + " " + d.text);
+  }
+  return lines;
+}
+
+std::vector<std::string> ToneLines(const std::vector<ToneChange>& tones) {
+  std::vector<std::string> lines;
+  for (const ToneChange& t : tones)
+    lines.push_back(std::to_string(t.atUs) + " " + std::to_string(t.hz));
+  return lines;
+}
+
+// All that one run of PlayGame showed, played and left behind.
+struct PlayRun {
+  Board board;
+  std::vector<std::string> draws;
+  std::vector<ToneChange> tones;
+  Cell cursor;
+  std::uint8_t lastKey;
+  bool returned;
+  bool gameOver;
+  std::int64_t startUs;  // when play began: the input's times count from here
+  std::int64_t endUs;
+  int clicksKept;
+};
+
+void ExpectSameRun(const PlayRun& a, const PlayRun& b, const std::string& what) {
+  EXPECT_EQ(BoardText(a.board), BoardText(b.board)) << what;
+  EXPECT_EQ(a.draws.size(), b.draws.size()) << what;
+  EXPECT_TRUE(a.draws == b.draws) << what << ": the drawing differs";
+  EXPECT_EQ(ToneLines(a.tones), ToneLines(b.tones)) << what;
+  EXPECT_EQ(a.cursor, b.cursor) << what;
+  EXPECT_EQ(a.lastKey, b.lastKey) << what;
+  EXPECT_EQ(a.returned, b.returned) << what;
+  EXPECT_EQ(a.gameOver, b.gameOver) << what;
+  EXPECT_EQ(a.endUs, b.endUs) << what;
+}
+
+class PlayClickTest : public PlayGameTest {
+ protected:
+  // A program of its own: a new game, the board replaced, the cursor on
+  // start, the input timed from the start of play.
+  PlayRun RunFresh(const Board& board, Cell start, const std::vector<ScriptKey>& input) {
+    ScriptedHost run;
+    ResetProgram(&run);
+    EXPECT_TRUE(NewGame());
+    gState.board = board;
+    run.draws.clear();
+    run.tones.clear();
+    gState.cursorX = static_cast<std::int16_t>(start.x);
+    gState.cursorY = static_cast<std::int16_t>(start.y);
+    const std::int64_t startUs = run.nowUs;
+    AddKeys(run, input);
+    const bool returned = RunScript(PlayGame);
+    PlayRun result{gState.board,    DrawLines(run.draws),
+                   run.tones,       {gState.cursorX, gState.cursorY},
+                   gState.lastKey,  returned,
+                   gState.gameOver, startUs,
+                   run.nowUs,       run.clicksKept};
+    SetHost(&host);
+    return result;
+  }
+
+  // The blink goes on this long before the player acts, and the runs end
+  // with Esc long after any turn.
+  static constexpr int kActMs = 250;
+  static constexpr int kEscMs = 30000;
+};
+
+struct ClickCase {
+  const char* name;
+  std::optional<BoardRows> rows;  // none: the opening
+  Cell start;
+  Cell target;
+  Spot spot;
+  bool legal;
+};
+
+void PrintTo(const ClickCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const std::vector<ClickCase> kClickCases = {
+    {"LegalRightOfTheOpening", {}, {4, 4}, {6, 4}, Spot::kCentre, true},
+    {"LegalBelowOnTheFacesTopLeftPixel", {}, {4, 4}, {4, 6}, Spot::kTopLeft, true},
+    {"LegalLeftOnTheFacesBottomRightPixel", {}, {7, 7}, {3, 5}, Spot::kBottomRight, true},
+    {"LegalAboveOnTheFacesTopRightPixel", {}, {1, 1}, {5, 3}, Spot::kTopRight, true},
+    {"LegalWhereTheCursorAlreadyIs", {}, {6, 4}, {6, 4}, Spot::kCentre, true},
+    {"ComputersDiscOnTheFacesBottomLeftPixel", {}, {1, 1}, {5, 4}, Spot::kBottomLeft, false},
+    {"OwnDisc", {}, {2, 2}, {4, 4}, Spot::kCentre, false},
+    {"EmptyCellBracketingNothing", {}, {4, 4}, {1, 1}, Spot::kCentre, false},
+    {"CascadeOnACrowdedBoard",
+     BoardRows{"........", "........", "..CCC...", "..CHC...", "..CCC...", "........", "........",
+               "........"},
+     {8, 8},
+     {2, 4},
+     Spot::kCentre,
+     true},
+    {"LastEmptyCellEndsTheGame",
+     BoardRows{"HHHHHHHH", "HHHHHHHH", "HHHHHHHH", "HHHHHHHH", "HHHHHHHH", "HHHHHHHH", "HHHHHHHC",
+               "HHHHHHC."},
+     {1, 1},
+     {8, 8},
+     Spot::kBottomRight,
+     true},
+};
+
+class PlayClickCellTest : public PlayClickTest, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(PlayClickCellTest, PlaysAsEnterOnThatCell) {
+  const ClickCase& c = GetParam();
+  const Board start = c.rows ? BoardFromRows(*c.rows) : opening;
+  std::vector<ScriptKey> keys = ArrowsTo(kActMs, c.start, c.target);
+  keys.push_back(Char(kActMs, '\r'));
+  keys.push_back(Char(kEscMs, 27));
+  const PlayRun byKeys = RunFresh(start, c.start, keys);
+  const PlayRun byClick =
+      RunFresh(start, c.start, {ClickOn(kActMs, c.target, c.spot), Char(kEscMs, 27)});
+  ExpectSameRun(byClick, byKeys, c.name);
+  EXPECT_EQ(byClick.clicksKept, 1);
+  EXPECT_EQ(byClick.cursor, c.target);
+  const std::vector<std::string> cues = CuesFromTones(byClick.tones);
+  if (c.legal) {
+    // The human's disc with its tune first; the computer may turn it back.
+    EXPECT_NE(byClick.board, start);
+    ASSERT_FALSE(cues.empty());
+    EXPECT_EQ(cues.front(), "tune");
+    EXPECT_EQ(std::count(cues.begin(), cues.end(), "sweep"), 0);
+    EXPECT_EQ(std::count(cues.begin(), cues.end(), "click"), 0);
+  } else {
+    EXPECT_EQ(byClick.board, start);
+    EXPECT_EQ(cues, std::vector<std::string>{"sweep"});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, PlayClickCellTest, ::testing::ValuesIn(kClickCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct MissCase {
+  const char* name;
+  int x;
+  int y;
+};
+
+void PrintTo(const MissCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// Cell (1, 1) has its face at (150, 60)-(183, 86), cell (8, 8) at (444, 284)-(477, 310).
+const std::vector<MissCase> kMisses = {
+    {"RightOfAFace", 184, 70},
+    {"LastColumnOfTheGap", 191, 70},
+    {"BelowAFace", 160, 87},
+    {"LastRowOfTheGap", 160, 91},
+    {"RaisedEdgeBesideAFace", 186, 62},
+    {"LeftOfTheBoard", 149, 70},
+    {"AboveTheBoard", 160, 59},
+    {"RightOfTheBoard", 478, 300},
+    {"BelowTheBoard", 450, 311},
+    {"HumansPanel", 60, 25},
+    {"ComputersPanel", 580, 25},
+    {"WhereMessagesAppear", 300, 30},
+    {"TopLeftOfTheScreen", 0, 0},
+    {"BottomRightOfTheScreen", 639, 479},
+};
+
+class PlayClickMissTest : public PlayClickTest, public ::testing::WithParamInterface<MissCase> {};
+
+TEST_P(PlayClickMissTest, DoesNothingAtAll) {
+  const MissCase& c = GetParam();
+  const PlayRun clicked = RunFresh(opening, {3, 6}, {Click(kActMs, c.x, c.y), Char(kEscMs, 27)});
+  const PlayRun untouched = RunFresh(opening, {3, 6}, {Char(kEscMs, 27)});
+  ExpectSameRun(clicked, untouched, c.name);
+  EXPECT_EQ(clicked.clicksKept, 1);  // the game heard it
+  EXPECT_EQ(clicked.cursor, (Cell{3, 6}));
+  EXPECT_EQ(clicked.board, opening);
+  EXPECT_TRUE(clicked.tones.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, PlayClickMissTest, ::testing::ValuesIn(kMisses),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlayClickTest, ClicksDuringTheTurnAreDroppedNotQueued) {
+  const std::vector<ScriptKey> move = {ClickOn(kActMs, {6, 4})};
+  const PlayRun once = RunFresh(opening, {4, 4}, {move[0], Char(kEscMs, 27)});
+  ASSERT_FALSE(once.tones.empty());
+  // A cell the human could take once the computer has answered.
+  gState.board = once.board;
+  const std::vector<Cell> replies = LegalMoves(kHuman, kComputer);
+  ASSERT_FALSE(replies.empty());
+  const Cell next = replies.front();
+  // From just after the human's first tune begins to the computer's last
+  // tune, a click every 20 ms; one more comes together with the move's own
+  // click, heard with it and dropped when the game takes the first.
+  const int turnFromMs = static_cast<int>((once.tones.front().atUs - once.startUs) / 1000);
+  const int turnToMs = static_cast<int>((once.tones.back().atUs - once.startUs) / 1000);
+  ASSERT_GT(turnToMs - turnFromMs, 200);
+  std::vector<ScriptKey> input = {move[0], ClickOn(kActMs, next)};
+  for (int at = turnFromMs + 1; at <= turnToMs; at += 20) input.push_back(ClickOn(at, next));
+  input.push_back(Char(kEscMs, 27));
+  const PlayRun impatient = RunFresh(opening, {4, 4}, input);
+  ExpectSameRun(impatient, once, "clicks in the turn");
+  EXPECT_EQ(impatient.clicksKept, 2);
+  // The same click once the turn is over plays.
+  const PlayRun later =
+      RunFresh(opening, {4, 4}, {move[0], ClickOn(kEscMs - 1000, next), Char(kEscMs, 27)});
+  EXPECT_EQ(later.board[CellIndex(next.x, next.y)], kHuman);
+  EXPECT_EQ(later.clicksKept, 2);
+}
+
+struct RaceCase {
+  const char* name;
+  std::vector<ScriptKey> input;  // all at the same moment
+  Cell end;
+  std::vector<std::string> cues;
+};
+
+void PrintTo(const RaceCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// The click would play (6, 4), a legal move.
+const std::vector<RaceCase> kRaces = {
+    {"ArrowThenClick", {Scan(250, kScanUp), ClickOn(250, {6, 4})}, {1, 8}, {"click"}},
+    {"ClickThenArrow", {ClickOn(250, {6, 4}), Scan(250, kScanUp)}, {1, 8}, {"click"}},
+    {"EnterThenClick", {Char(250, '\r'), ClickOn(250, {6, 4})}, {1, 1}, {"sweep"}},
+};
+
+class PlayClickRaceTest : public PlayClickTest, public ::testing::WithParamInterface<RaceCase> {};
+
+TEST_P(PlayClickRaceTest, AWaitingKeyGoesFirstAndTheClickIsDropped) {
+  const RaceCase& c = GetParam();
+  std::vector<ScriptKey> input = c.input;
+  input.push_back(Char(kEscMs, 27));
+  const PlayRun run = RunFresh(opening, {1, 1}, input);
+  EXPECT_EQ(run.clicksKept, 1);
+  EXPECT_EQ(run.cursor, c.end);
+  EXPECT_EQ(run.board, opening);
+  EXPECT_EQ(CuesFromTones(run.tones), c.cues);
+}
+
+INSTANTIATE_TEST_SUITE_P(Races, PlayClickRaceTest, ::testing::ValuesIn(kRaces),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlayClickTest, AClickThatEndsTheGameLeavesEnterWhateverKeyCameLast) {
+  // 'a' and Esc typed together leave Esc as the last key without ending the
+  // game; a click on the last empty cell then ends it, which must not read
+  // as abandoned.
+  const Board nearlyFull = BoardFromRows({"HHHHHHHH", "HHHHHHHH", "HHHHHHHH", "HHHHHHHH",
+                                          "HHHHHHHH", "HHHHHHHH", "HHHHHHHC", "HHHHHHC."});
+  const PlayRun run =
+      RunFresh(nearlyFull, {4, 4}, {Char(kActMs, 'a'), Char(kActMs, 27), ClickOn(2000, {8, 8})});
+  EXPECT_TRUE(run.returned);
+  EXPECT_TRUE(run.gameOver);
+  EXPECT_EQ(run.lastKey, kKeyEnter);
+  EXPECT_EQ(run.board[CellIndex(8, 8)], kHuman);
 }
 
 }  // namespace

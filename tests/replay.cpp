@@ -146,6 +146,11 @@ class TranscriptHost : public ScriptedHost {
     if (hz == 0) EndSound();
   }
 
+  void OnClick(int x, int y, bool kept) override {
+    Line("click " + Ms(nowUs) + " (" + std::to_string(x) + "," + std::to_string(y) + ") " +
+         (kept ? "kept" : "dropped"));
+  }
+
   void OnDraw(const DrawOp& op) override {
     switch (op.kind) {
       case DrawKind::kOpen:
@@ -286,10 +291,10 @@ bool ParseReplay(std::string_view text, Replay& replay, std::string& error) {
       return false;
     };
     if (tokens.empty() || tokens[0][0] == '#') continue;
-    // Anything after the key (or the directive's argument) must be a comment.
-    if (tokens.size() > 2 && tokens[2][0] != '#')
-      return fail("unexpected '" + std::string(tokens[2]) + "' after the key");
     if (tokens[0][0] == '@') {
+      // Anything after the directive's argument must be a comment.
+      if (tokens.size() > 2 && tokens[2][0] != '#')
+        return fail("unexpected '" + std::string(tokens[2]) + "' after the key");
       if (tokens[0] != "@results")
         return fail("unknown directive '" + std::string(tokens[0]) + "'");
       if (tokens.size() < 2) return fail("@results needs a file name");
@@ -305,8 +310,24 @@ bool ParseReplay(std::string_view text, Replay& replay, std::string& error) {
     if (!ParseNumber(tokens[0], kLatestMs, key.atMs))
       return fail("bad time '" + std::string(tokens[0]) + "': milliseconds as digits expected");
     if (tokens.size() < 2) return fail("no key after the time");
-    std::string why;
-    if (!ParseKey(tokens[1], key, why)) return fail(why);
+    if (tokens[1] == "Click") {
+      std::int64_t x = 0, y = 0;
+      if (tokens.size() < 4 || tokens[2][0] == '#' || tokens[3][0] == '#')
+        return fail("Click needs a pixel: x and y");
+      if (!ParseNumber(tokens[2], kScreenWidth - 1, x) ||
+          !ParseNumber(tokens[3], kScreenHeight - 1, y))
+        return fail("Click takes x from 0 to 639 and y from 0 to 479: '" + std::string(tokens[2]) +
+                    " " + std::string(tokens[3]) + "'");
+      if (tokens.size() > 4 && tokens[4][0] != '#')
+        return fail("unexpected '" + std::string(tokens[4]) + "' after the click");
+      key = ClickAt(key.atMs, static_cast<int>(x), static_cast<int>(y));
+    } else {
+      // Anything after the key must be a comment.
+      if (tokens.size() > 2 && tokens[2][0] != '#')
+        return fail("unexpected '" + std::string(tokens[2]) + "' after the key");
+      std::string why;
+      if (!ParseKey(tokens[1], key, why)) return fail(why);
+    }
     if (!replay.keys.empty() && key.atMs < replay.keys.back().atMs)
       return fail("time " + std::to_string(key.atMs) + " comes before the previous key's " +
                   std::to_string(replay.keys.back().atMs));
@@ -325,9 +346,27 @@ std::string FormatReplay(const Replay& replay, const std::vector<std::string>& c
   std::string text;
   for (const std::string& comment : comments) text += "# " + comment + "\n";
   if (!replay.resultsFixture.empty()) text += "@results " + replay.resultsFixture + "\n";
-  for (const ReplayKey& key : replay.keys)
-    text += std::to_string(key.atMs) + " " + KeyName(key.extended, key.code) + "\n";
+  for (const ReplayKey& key : replay.keys) {
+    if (key.click) {
+      text += std::to_string(key.atMs) + " Click " + std::to_string(key.x) + " " +
+              std::to_string(key.y) + "\n";
+    } else {
+      text += std::to_string(key.atMs) + " " + KeyName(key.extended, key.code) + "\n";
+    }
+  }
   return text;
+}
+
+void AddToScript(ScriptedHost& host, const std::vector<ReplayKey>& keys) {
+  for (const ReplayKey& key : keys) {
+    if (key.click) {
+      host.AddClick(key.atMs, key.x, key.y);
+    } else if (key.extended) {
+      host.AddScan(key.atMs, key.code);
+    } else {
+      host.AddChar(key.atMs, key.code);
+    }
+  }
 }
 
 void RunInTemporaryDirectory(const std::filesystem::path& resultsFile,
@@ -367,13 +406,7 @@ std::string RunReplay(const Replay& replay, const std::filesystem::path& fixture
       fixture,
       [&] {
         ResetProgram(&host);
-        for (const ReplayKey& key : replay.keys) {
-          if (key.extended) {
-            host.AddScan(key.atMs, key.code);
-          } else {
-            host.AddChar(key.atMs, key.code);
-          }
-        }
+        AddToScript(host, replay.keys);
         try {
           const int status = MainLoop();
           host.Line("end " + Ms(host.nowUs) + " exit status " + std::to_string(status) + ", " +

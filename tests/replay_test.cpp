@@ -45,13 +45,16 @@ TEST(ReplayFormat, ReadsTimesKeysNamesCodesCommentsAndTheResultsFile) {
                   "300 Char200\n"
                   "400 Scan59 # F1 by its code\n"
                   "500 F10\n"
+                  "550 Click 0 479\n"
+                  "560 Click 639 0 # the far corner\n"
                   "600 Space",
                   replay, error))
       << error;
   EXPECT_EQ(replay.resultsFixture, "table.res");
   const std::vector<ReplayKey> expected = {
       {100, false, kKeyEnter}, {100, false, 'a'},    {250, true, kScanUp}, {300, false, '#'},
-      {300, false, 200},       {400, true, kScanF1}, {500, true, 68},      {600, false, ' '},
+      {300, false, 200},       {400, true, kScanF1}, {500, true, 68},      ClickAt(550, 0, 479),
+      ClickAt(560, 639, 0),    {600, false, ' '},
   };
   EXPECT_EQ(replay.keys, expected);
 }
@@ -85,6 +88,17 @@ const BadFile kBadFiles[] = {
     {"ResultsElsewhere", "@results ../x.res",
      "line 1: @results takes a file beside the key file, not '../x.res'"},
     {"SecondResults", "@results a\n100 Up\n@results b", "line 3: a second @results"},
+    {"ClickWithoutY", "100 Click 5", "line 1: Click needs a pixel: x and y"},
+    {"ClickWithCommentForY", "100 Click 5 # y", "line 1: Click needs a pixel: x and y"},
+    {"ClickPastTheRightEdge", "100 Click 640 0",
+     "line 1: Click takes x from 0 to 639 and y from 0 to 479: '640 0'"},
+    {"ClickBelowTheScreen", "100 Click 0 480",
+     "line 1: Click takes x from 0 to 639 and y from 0 to 479: '0 480'"},
+    {"ClickNegative", "100 Click -1 5",
+     "line 1: Click takes x from 0 to 639 and y from 0 to 479: '-1 5'"},
+    {"ClickThirdNumber", "100 Click 1 2 3", "line 1: unexpected '3' after the click"},
+    {"ClickTimeGoesBack", "200 Up\n100 Click 1 2",
+     "line 2: time 100 comes before the previous key's 200"},
 };
 
 class ReplayBadFileTest : public ::testing::TestWithParam<BadFile> {};
@@ -105,6 +119,7 @@ TEST(ReplayFormat, EveryKeyIsWrittenUnderANameThatReadsBackAsTheSameKey) {
   for (int code = 1; code <= 255; ++code) {
     replay.keys.push_back({code, false, static_cast<std::uint8_t>(code)});
     replay.keys.push_back({code, true, static_cast<std::uint8_t>(code)});
+    replay.keys.push_back(ClickAt(code, code * 2 + 1, code + 2));
   }
   const std::string text = FormatReplay(replay, {"every key"});
   Replay back;
@@ -121,11 +136,15 @@ TEST(ReplayFormat, EveryKeyIsWrittenUnderANameThatReadsBackAsTheSameKey) {
 
 // --- Runs -----------------------------------------------------------------------
 
-TEST(ReplayRun, KeysSentByAPlayerReplayItsGame) {
+class ReplayRunTest : public ::testing::TestWithParam<int> {};
+
+// The parameter: how often the player clicks (percent).
+TEST_P(ReplayRunTest, KeysSentByAPlayerReplayItsGame) {
   PlayerStyle style;
   style.seed = 7;
   style.noisePercent = 30;
   style.fastKeyPercent = 10;
+  style.clickPercent = GetParam();
   AutoPlayer player(style);
   int status = -1;
   RunInTemporaryDirectory({}, [&] {
@@ -142,7 +161,11 @@ TEST(ReplayRun, KeysSentByAPlayerReplayItsGame) {
   EXPECT_EQ(gState.board, played);
   EXPECT_NE(transcript.find("exit status 0, 0 keys never arrived\n"), std::string::npos)
       << transcript.substr(transcript.size() - 2000);
+  EXPECT_EQ(transcript.find(" kept\n") != std::string::npos, GetParam() > 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Players, ReplayRunTest, ::testing::Values(0, 50),
+                         [](const auto& info) { return "Clicks" + std::to_string(info.param); });
 
 TEST(ReplayRun, TheSameKeysGiveTheSameTranscriptRunAfterRun) {
   Replay replay;

@@ -22,6 +22,12 @@ inline std::ostream& operator<<(std::ostream& out, const PixelBox& box) {
   return out << "(" << box.left << "," << box.top << ")-(" << box.right << "," << box.bottom << ")";
 }
 
+// The face of board cell (x, y) as the screen shows it, edges included: 34 x 27
+// pixels, one every 42 across and 32 down from (150, 60).
+inline PixelBox CellFaceBox(int x, int y) {
+  return {108 + 42 * x, 28 + 32 * y, 141 + 42 * x, 54 + 32 * y};
+}
+
 // A black graphics screen in the state OpenGraphics leaves, without a host.
 inline void BlankGraphics() {
   std::memset(gGraphics.pixel, kBlack, sizeof gGraphics.pixel);

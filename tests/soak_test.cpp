@@ -1,6 +1,8 @@
 // Soak: whole programs on the scripted host fed with random keys (plain,
 // extended, held, typed ahead, now and then Esc, and often a way to a legal
-// cell and Enter there), the game's invariants checked after every move.
+// cell and Enter there) and, in half the programs, clicks (on legal cells,
+// anywhere, into the computer's turn and after the game), the game's
+// invariants checked after every move.
 // DURIX_SOAK_GAMES sets how many games (kSoakGames by default) and
 // DURIX_SOAK_SEED where the programs' seeds start; scripts/soak runs a long
 // soak in the sanitizer build. A failing program leaves its keys (and its
@@ -44,6 +46,7 @@ PlayerStyle SoakStyle(unsigned seed) {
   style.randomAfterGame = true;
   // Now and then the player walks away in the middle of a game or after it.
   if (uniform(1, 100) <= 15) style.keyBudget = static_cast<std::size_t>(uniform(10, 300));
+  if (uniform(1, 100) <= 50) style.clickPercent = uniform(10, 60);
   return style;
 }
 
@@ -95,6 +98,8 @@ struct Tally {
   int humanPasses = 0;
   int computerPasses = 0;
   long long keys = 0;
+  long long clicks = 0;
+  long long clicksKept = 0;  // those that came while the game listened
 };
 
 class SoakTest : public ResultsTest {
@@ -125,7 +130,11 @@ class SoakTest : public ResultsTest {
       fault = "exit status " + std::to_string(status);
 
     ++tally.programs;
-    tally.keys += static_cast<long long>(player.sent.size());
+    for (const ReplayKey& key : player.sent) {
+      tally.clicks += key.click;
+      tally.keys += !key.click;
+    }
+    tally.clicksKept += player.clicksKept;
     tally.humanPasses += player.humanPasses;
     tally.computerPasses += player.computerPasses;
     for (GameEnd end : player.games) {
@@ -163,9 +172,9 @@ TEST_F(SoakTest, RandomKeysThroughWholeProgramsKeepEveryPositionSound) {
   std::printf(
       "soak: %d programs, %d games: %d played out, %d abandoned with Esc, %d left running when "
       "the keys ran out (%d more programs cut at the table); %d human and %d computer passes; "
-      "%lld keys\n",
+      "%lld keys, %lld clicks (%lld kept)\n",
       tally.programs, tally.games, tally.normal, tally.esc, tally.keysRanOut, tally.cutAfterGame,
-      tally.humanPasses, tally.computerPasses, tally.keys);
+      tally.humanPasses, tally.computerPasses, tally.keys, tally.clicks, tally.clicksKept);
   RecordProperty("games", tally.games);
   RecordProperty("playedOut", tally.normal);
   RecordProperty("abandoned", tally.esc);
@@ -178,6 +187,9 @@ TEST_F(SoakTest, RandomKeysThroughWholeProgramsKeepEveryPositionSound) {
   EXPECT_GT(tally.keysRanOut, 0);
   EXPECT_GT(tally.humanPasses, 0);
   EXPECT_GT(tally.computerPasses, 0);
+  // Some clicks come while the game listens and some do not.
+  EXPECT_GT(tally.clicksKept, 0);
+  EXPECT_LT(tally.clicksKept, tally.clicks);
 }
 
 }  // namespace

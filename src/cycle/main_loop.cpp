@@ -6,6 +6,7 @@
 #include "screen/console.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
+#include "screen/mouse.h"
 
 int MainLoop() {
   gState.lastKey = 'Y';
@@ -19,10 +20,21 @@ int MainLoop() {
       gState.computerCount = 64;
     }
     DrawText(230, 20, "Game complete");
-    // Quirk: an arrow key here leaves its scan code waiting; the name entry
-    // drops it, but without a name the play-again question takes it as its
-    // answer and the program ends.
-    gState.lastKey = GetKey();
+    // A click closes the message too; the name entry and the play-again
+    // question that follow take keys only.
+    ListenForClicks();
+    WaitForKeyOrClick();
+    const bool clicked = !KeyQueued();
+    StopListening();
+    if (clicked) {
+      // Nothing reads it before the play-again answer replaces it; a plain key's value.
+      gState.lastKey = kKeyEnter;
+    } else {
+      // Quirk: an arrow key here leaves its scan code waiting; the name entry
+      // drops it, but without a name the play-again question takes it as its
+      // answer and the program ends.
+      gState.lastKey = GetKey();
+    }
     CloseGraphics();
     if (!UpdateTopTen()) return kExitResultsFile;
   }

@@ -1,7 +1,7 @@
 // The seam between the game and the machine: only what differs between real
 // play in a window and a scripted run in a test. Everything the game draws,
 // queues or times is the game's own code; a host shows it, feeds keys into the
-// keyboard queue, switches the speaker and tells time.
+// keyboard queue and clicks to the mouse, switches the speaker and tells time.
 #pragma once
 
 #include <cstdint>
@@ -31,14 +31,16 @@ class Host {
   virtual std::int64_t NowUs() = 0;
 
   // Blocks until the given time, keeping the window alive: keys go into the
-  // keyboard queue and a changed screen is shown.
+  // keyboard queue, clicks to the mouse, and a changed screen is shown.
   virtual void WaitUntil(std::int64_t timeUs) = 0;
 
-  // Delivers any keys that have arrived into the keyboard queue, without blocking.
+  // Delivers any keys and clicks that have arrived, without blocking.
   virtual void PumpEvents() = 0;
 
-  // Blocks until at least one key has been put into the keyboard queue.
-  virtual void WaitForKey() = 0;
+  // Blocks until a key is in the keyboard queue or a click waits (the mouse
+  // keeps clicks only while the game listens). May return early; callers wait
+  // in a loop.
+  virtual void WaitForInput() = 0;
 
   // Switches the speaker to a square wave of hz (0: silent) at the given point
   // of the game's timeline, in the same clock as NowUs.

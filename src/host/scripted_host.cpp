@@ -8,14 +8,20 @@
 #include "screen/console.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
+#include "screen/mouse.h"
 #include "screen/speaker.h"
 
 void ScriptedHost::AddChar(std::int64_t atMs, std::uint8_t character) {
-  script.push_back({atMs * 1000, false, character});
+  script.push_back({atMs * 1000, Input::kChar, character, 0, 0});
 }
 
 void ScriptedHost::AddScan(std::int64_t atMs, std::uint8_t scanCode) {
-  script.push_back({atMs * 1000, true, scanCode});
+  script.push_back({atMs * 1000, Input::kScan, scanCode, 0, 0});
+}
+
+void ScriptedHost::AddClick(std::int64_t atMs, int x, int y) {
+  script.push_back(
+      {atMs * 1000, Input::kClick, 0, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
 }
 
 void ScriptedHost::AddText(std::int64_t atMs, const char* text) {
@@ -24,13 +30,22 @@ void ScriptedHost::AddText(std::int64_t atMs, const char* text) {
 
 void ScriptedHost::Release() {
   while (nextKey < script.size() && script[nextKey].atUs <= nowUs) {
-    // A key has come: the player has not left, however long ago a poll last found nothing.
+    // Input has come: the player has not left, however long ago a poll last found nothing.
     idleSinceUs = -1;
     const ScriptedKey& key = script[nextKey++];
-    if (key.extended) {
-      PushScanKey(key.code);
-    } else {
-      PushCharKey(key.code);
+    switch (key.input) {
+      case Input::kChar:
+        PushCharKey(key.code);
+        break;
+      case Input::kScan:
+        PushScanKey(key.code);
+        break;
+      case Input::kClick: {
+        const bool kept = PushClick(key.x, key.y);
+        clicksKept += kept;
+        OnClick(key.x, key.y, kept);
+        break;
+      }
     }
   }
 }
@@ -45,7 +60,7 @@ void ScriptedHost::WaitUntil(std::int64_t timeUs) {
 
 void ScriptedHost::PumpEvents() {
   Release();
-  if (KeyQueued() || nextKey < script.size()) {
+  if (KeyQueued() || ClickQueued() || nextKey < script.size()) {
     idleSinceUs = -1;
     return;
   }
@@ -56,9 +71,9 @@ void ScriptedHost::PumpEvents() {
   }
 }
 
-void ScriptedHost::WaitForKey() {
+void ScriptedHost::WaitForInput() {
   Release();
-  if (KeyQueued()) return;
+  if (KeyQueued() || ClickQueued()) return;
   if (nextKey >= script.size()) throw ScriptEnded{};
   if (script[nextKey].atUs > nowUs) nowUs = script[nextKey].atUs;
   Release();
@@ -81,6 +96,7 @@ void ResetProgram(Host* host) {
   gConsole.reading = false;
   ClearConsole();
   ClearKeyQueue();
+  StopListening();
   ResetTimeline();
   ResetNodePool();
 }

@@ -18,6 +18,7 @@
 #include "screen/cp437.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
+#include "screen/mouse.h"
 #include "screen/render.h"
 
 namespace {
@@ -63,7 +64,7 @@ class SdlHost : public Host {
   std::int64_t NowUs() override { return SdlNowUs(); }
   void WaitUntil(std::int64_t timeUs) override;
   void PumpEvents() override;
-  void WaitForKey() override;
+  void WaitForInput() override;
   void SetTone(std::uint16_t hz, std::int64_t atUs) override { SdlSpeakerTone(hz, atUs); }
 
   SdlFrameStats stats{};
@@ -158,6 +159,15 @@ void SdlHost::Handle(const SDL_Event& event) {
       } else {
         PushScanKey(pc.scanCode);
       }
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN: {
+      // The left button only; the mouse drops the click unless the game listens.
+      int x = 0;
+      int y = 0;
+      if (event.button.button == SDL_BUTTON_LEFT &&
+          SdlWindowPointToScreen(event.button.x, event.button.y, x, y))
+        PushClick(x, y);
       break;
     }
     case SDL_TEXTINPUT: {
@@ -255,9 +265,9 @@ void SdlHost::PumpEvents() {
   if (now - lastShownUs >= FrameIntervalUs()) ShowIfDue(kNoDeadline);
 }
 
-void SdlHost::WaitForKey() {
+void SdlHost::WaitForInput() {
   PollAll();
-  while (!KeyQueued()) {
+  while (!KeyQueued() && !ClickQueued()) {
     ShowIfDue(kNoDeadline);
     int timeoutMs = kKeyWaitTimeoutMs;
     if (gConsole.reading) {

@@ -1,4 +1,4 @@
-// The real host: an SDL2 window, SDL audio for the speaker, the keyboard.
+// The real host: an SDL2 window, SDL audio for the speaker, the keyboard and the mouse.
 #pragma once
 
 #include <cstdint>

@@ -14,4 +14,7 @@ void ShowSdlFrame(const std::uint32_t* rgb);
 // Shows the last frame again (after the window was uncovered or resized).
 void ReshowSdlFrame();
 void ToggleSdlFullscreen();
+// The screen pixel under a point of the window (in the window's units, as
+// mouse events give it); false in the black around the picture.
+bool SdlWindowPointToScreen(int windowX, int windowY, int& screenX, int& screenY);
 void DestroySdlWindow();

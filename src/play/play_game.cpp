@@ -9,6 +9,7 @@
 #include "screen/board_screen.h"
 #include "screen/cues.h"
 #include "screen/keyboard.h"
+#include "screen/mouse.h"
 
 namespace {
 
@@ -59,12 +60,37 @@ bool TryHumanMove() {
   return true;
 }
 
+// A click that ended the blink: on a cell's face it is Enter on that cell
+// (cursor there, the move or the sweep, no click sound); anywhere else nothing.
+void ClickMove() {
+  std::int16_t px = 0, py = 0;
+  TakeClick(px, py);
+  StopListening();
+  std::int16_t x = 0, y = 0;
+  if (!CellAtPixel(px, py, x, y)) return;
+  gState.cursorX = x;
+  gState.cursorY = y;
+  // What the game's end leaves behind must read as Enter, whatever key came last.
+  gState.lastKey = kKeyEnter;
+  if (!TryHumanMove()) ErrorSweep();
+}
+
 }  // namespace
 
 void PlayGame() {
   ShowScore();
   for (;;) {
+    // Clicks count only while the cursor waits for the move, never queued
+    // behind the computer's turn or a tune.
+    ListenForClicks();
     BlinkCursor();
+    // A waiting key goes first, as it always did; a click beside it is dropped.
+    if (!KeyQueued()) {
+      ClickMove();
+      if (gState.gameOver) return;
+      continue;
+    }
+    StopListening();
     gState.lastKey = GetKey();
     if (KeyWaiting()) {
       // Takes the scan code of an extended key.

@@ -25,16 +25,33 @@ void DrawBoard() {
   SetFillPattern(kSolidFill, kBlue);
   for (int x = 1; x <= size; ++x) {
     for (int y = 1; y <= size; ++y) {
-      const int left = gState.boardOriginX + (x - 1) * gState.cellWidth;
-      const int top = gState.boardOriginY + (y - 1) * gState.cellHeight;
-      const int right = gState.boardOriginX + x * gState.cellWidth - 9;
-      const int bottom = gState.boardOriginY + y * gState.cellHeight - 6;
+      const CellFace face = CellFaceOf(x, y);
       SetDrawColor(kLightGrey);
-      DrawBar3D(left, top, right, bottom, 4, true);
+      DrawBar3D(face.left, face.top, face.right, face.bottom, 4, true);
       SetDrawColor(kWhite);
-      DrawRectangle(left, top, right, bottom);
+      DrawRectangle(face.left, face.top, face.right, face.bottom);
     }
   }
+}
+
+CellFace CellFaceOf(int x, int y) {
+  return {gState.boardOriginX + (x - 1) * gState.cellWidth,
+          gState.boardOriginY + (y - 1) * gState.cellHeight,
+          gState.boardOriginX + x * gState.cellWidth - 9,
+          gState.boardOriginY + y * gState.cellHeight - 6};
+}
+
+bool CellAtPixel(int px, int py, std::int16_t& x, std::int16_t& y) {
+  for (int cx = 1; cx <= gState.boardSize; ++cx) {
+    for (int cy = 1; cy <= gState.boardSize; ++cy) {
+      const CellFace face = CellFaceOf(cx, cy);
+      if (px < face.left || px > face.right || py < face.top || py > face.bottom) continue;
+      x = static_cast<std::int16_t>(cx);
+      y = static_cast<std::int16_t>(cy);
+      return true;
+    }
+  }
+  return false;
 }
 
 void PutPiece(bool isHuman, std::int16_t x, std::int16_t y) {

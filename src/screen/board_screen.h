@@ -5,6 +5,17 @@
 #include <cstdint>
 
 void DrawBoard();
+// The raised face of cell (x, y) as DrawBoard draws it, edges included.
+struct CellFace {
+  int left;
+  int top;
+  int right;
+  int bottom;
+};
+CellFace CellFaceOf(int x, int y);
+// The cell whose face holds screen pixel (px, py): false on the gaps between
+// faces and anywhere off the board.
+bool CellAtPixel(int px, int py, std::int16_t& x, std::int16_t& y);
 // Sets cell (x, y) to the side's value, draws the disc and plays its tune.
 void PutPiece(bool isHuman, std::int16_t x, std::int16_t y);
 void DrawSidePanels();

@@ -4,28 +4,23 @@
 
 #include "cycle/game_state.h"
 #include "cycle/random.h"
+#include "screen/board_screen.h"
 #include "screen/graphics.h"
 #include "screen/keyboard.h"
+#include "screen/mouse.h"
 #include "screen/speaker.h"
 
 namespace {
 
 void OutlineCursorCell() {
-  const std::int16_t left =
-      static_cast<std::int16_t>(gState.boardOriginX + (gState.cursorX - 1) * gState.cellWidth);
-  const std::int16_t top =
-      static_cast<std::int16_t>(gState.boardOriginY + (gState.cursorY - 1) * gState.cellHeight);
-  const std::int16_t right =
-      static_cast<std::int16_t>(gState.boardOriginX + gState.cursorX * gState.cellWidth - 9);
-  const std::int16_t bottom =
-      static_cast<std::int16_t>(gState.boardOriginY + gState.cursorY * gState.cellHeight - 6);
-  DrawRectangle(left, top, right, bottom);
+  const CellFace face = CellFaceOf(gState.cursorX, gState.cursorY);
+  DrawRectangle(face.left, face.top, face.right, face.bottom);
 }
 
 }  // namespace
 
 void BlinkCursor() {
-  if (KeyWaiting()) return;
+  if (KeyWaiting() || ClickQueued()) return;
   // The key test comes after the white outline, so no red is left behind.
   do {
     SetDrawColor(kLightRed);
@@ -36,7 +31,7 @@ void BlinkCursor() {
     DelayMs(2);
     // The value is unused; every blink advances the shared sequence by one.
     NextRandom(10);
-  } while (!KeyWaiting());
+  } while (!KeyWaiting() && !ClickQueued());
 }
 
 void ClickSound() {

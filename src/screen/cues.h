@@ -2,9 +2,9 @@
 // and the noise that goes with a pass message.
 #pragma once
 
-// Blinks the cursor cell's outline red and white until a key waits. Returns at
-// once, drawing nothing, when a key already waits. Leaves the outline and the
-// drawing colour white.
+// Blinks the cursor cell's outline red and white until a key or a click waits.
+// Returns at once, drawing nothing, when one already waits. Leaves the outline
+// and the drawing colour white.
 void BlinkCursor();
 
 // A short click after a cursor move.

@@ -1,6 +1,7 @@
 #include "screen/keyboard.h"
 
 #include "host/host.h"
+#include "screen/mouse.h"
 
 namespace {
 
@@ -53,7 +54,11 @@ bool KeyWaiting() {
 }
 
 std::uint8_t GetKey() {
-  while (count == 0) CurrentHost().WaitForKey();
+  while (count == 0) {
+    // A click is no key: one waiting would end every wait at once.
+    DropClicks();
+    CurrentHost().WaitForInput();
+  }
   const std::uint8_t key = queue[head];
   head = (head + 1) % kQueueSize;
   --count;

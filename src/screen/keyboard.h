@@ -23,7 +23,7 @@ constexpr std::uint8_t kScanDelete = 83;
 constexpr std::uint8_t kScanF1 = 59;  // F1..F10 are 59..68
 
 // Waits for a key; returns one character, 1..255, or 0 followed at the next
-// call by the scan code.
+// call by the scan code. Clicks that come meanwhile are dropped.
 std::uint8_t GetKey();
 
 // True while a character or a pending scan code waits; consumes nothing.

@@ -48,6 +48,9 @@ std::vector<Recipe> Recipes() {
   PlayerStyle played;
   played.noisePercent = 12;
   played.name = "Ann";
+  PlayerStyle clicking = played;
+  clicking.clickPercent = 60;
+  clicking.name = "Mia";
   PlayerStyle forfeit;
   forfeit.noisePercent = 12;
   forfeit.escAfterMoves = {5, 0};
@@ -63,6 +66,17 @@ std::vector<Recipe> Recipes() {
        [](const AutoPlayer& p, int status) {
          return status == 0 && p.games == std::vector<GameEnd>{GameEnd::kNormal} &&
                 p.humanPasses > 0 && p.computerPasses > 0;
+       }},
+      {"mouse_game",
+       "a game played to its end, most moves by clicks on the cells; clicks beside them, into the "
+       "computer's turn, on the end message, the name entry and the question",
+       "ten_scores.res", clicking,
+       [](const AutoPlayer& p, int status) {
+         int clicks = 0;
+         for (const ReplayKey& key : p.sent) clicks += key.click;
+         return status == 0 && p.games == std::vector<GameEnd>{GameEnd::kNormal} &&
+                p.clicksKept > 0 && p.clicksKept < clicks && p.endMessageClicks > 0 &&
+                p.consoleClicks == 2;
        }},
       {"forfeit", "a game abandoned with Esc after five moves, then one abandoned at once",
        "ten_scores.res", forfeit,

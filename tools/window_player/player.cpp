@@ -30,6 +30,8 @@ constexpr double kScreenSeconds = 30;
 // phase, or none in the red. So where the cursor went is checked by where the
 // disc lands; the outline is only looked for a while, for the log.
 constexpr auto kCursorLook = std::chrono::milliseconds(1000);
+// How long a click that must change nothing is given to change something.
+constexpr auto kClickEffectTime = std::chrono::milliseconds(700);
 
 double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
@@ -84,6 +86,60 @@ void Player::Send(const std::vector<std::string>& keys) {
     for (const std::string& key : keys) list += " " + key;
     Fail("xdotool could not send the keys" + list);
   }
+}
+
+void Player::Click(int x, int y, int button) {
+  int rootX = 0, rootY = 0;
+  if (!screen.RootPoint(x, y, rootX, rootY))
+    Fail("the window's place on the screen could not be read (has the game ended?)");
+  if (!ClickAt(rootX, rootY, button))
+    Fail("xdotool could not click at " + std::to_string(rootX) + "," + std::to_string(rootY));
+}
+
+void Player::OtherButtonsOn(Cell cell) {
+  for (int button : {2, 3, 4, 5}) Click(124 + 42 * cell.x, 41 + 32 * cell.y, button);
+  const int human = CountOf(board, kHuman);
+  const int computer = CountOf(board, kComputer);
+  const auto until = Clock::now() + kClickEffectTime;
+  do {
+    Board seen;
+    if (!ReadBoard(Grab(), seen) || seen != board || !CountersShow(shot, human, computer))
+      Fail("the middle or right button or the wheel on " + CellText(cell) + " changed the board");
+    std::this_thread::sleep_for(kPollPause);
+  } while (Clock::now() < until);
+  std::printf("middle and right button and the wheel on %s changed nothing\n",
+              CellText(cell).c_str());
+}
+
+void Player::ClickForNothing(const ConsoleGrid& grid, int skipColumn, int skipRow,
+                             const std::string& where) {
+  // The middle of the screen, and a corner of it.
+  Click(320, 240);
+  Click(5, 5);
+  const auto until = Clock::now() + kClickEffectTime;
+  do {
+    if (!ConsoleShows(Grab(), grid, skipColumn, skipRow))
+      Fail("a click at " + where + " changed the console:\n" + ReadConsoleText(shot));
+    std::this_thread::sleep_for(kPollPause);
+  } while (Clock::now() < until);
+  std::printf("clicks at %s changed nothing\n", where.c_str());
+}
+
+void Player::ResizeTo(int width, int height) {
+  if (!ResizeWindow(window, width, height))
+    Fail("xdotool could not resize the window to " + std::to_string(width) + "x" +
+         std::to_string(height));
+  const int human = CountOf(board, kHuman);
+  const int computer = CountOf(board, kComputer);
+  Await(kScreenSeconds,
+        "the board in a window resized to " + std::to_string(width) + "x" + std::to_string(height),
+        [&](const Shot& s) {
+          int w = 0, h = 0;
+          Board seen;
+          return screen.Size(w, h) && w == width && h == height && ReadBoard(s, seen) &&
+                 seen == board && CountersShow(s, human, computer);
+        });
+  std::printf("window resized to %dx%d, board as it was\n", width, height);
 }
 
 template <typename Ready>
@@ -240,10 +296,19 @@ bool Player::PlayMove() {
   const Cell target = ChooseHumanMove(board);
   if (target.x == 0) Fail("the model has no move for the human, but the game goes on");
   const auto start = Clock::now();
-  SteerTo(target);
   Board afterHuman = board;
   Apply(afterHuman, target, kHuman);
-  Send({"Return"});
+  const bool byClick = clickMoves && moveCount % 2 == 1;
+  if (byClick) {
+    if (clickedMoves == 0) OtherButtonsOn(target);
+    // The middle of the cell's face; the game puts the cursor there.
+    Click(124 + 42 * target.x, 41 + 32 * target.y);
+    cursor = target;
+    ++clickedMoves;
+  } else {
+    SteerTo(target);
+    Send({"Return"});
+  }
   TurnWatch watch = WatchTurn(target, afterHuman);
   const ComputerTurnSeen& turn = watch.turn;
 
@@ -268,7 +333,8 @@ bool Player::PlayMove() {
     Fail("the counters do not show " + std::to_string(human) + ":" + std::to_string(computer));
   ++moveCount;
 
-  std::string line = "move " + std::to_string(moveCount) + ": human " + CellText(target) + " -> " +
+  std::string line = "move " + std::to_string(moveCount) + ": human " + CellText(target) +
+                     (byClick ? " by click" : "") + " -> " +
                      std::to_string(CountOf(afterHuman, kHuman)) + ":" +
                      std::to_string(CountOf(afterHuman, kComputer));
   for (std::size_t i = 0; i < turn.moves.size(); ++i) {
@@ -315,7 +381,8 @@ void Player::Abandon() {
 }
 
 void Player::SeedResultsAroundScore() {
-  const int score = FinalScore(CountOf(board, kHuman), CountOf(board, kComputer));
+  const int score =
+      abandoned ? FinalScore(0, 64) : FinalScore(CountOf(board, kHuman), CountOf(board, kComputer));
   // Places above, equal scores (the new one goes below them) and places below;
   // a name in the console's code page, and junk behind the names that the
   // game must keep.
@@ -332,7 +399,7 @@ void Player::SeedResultsAroundScore() {
   std::printf("seeded DURIX.RES with ten places around the score %d\n", score);
 }
 
-void Player::FinishGame(const std::string& name) {
+void Player::FinishGame(const std::string& name, bool byClicks) {
   const int human = abandoned ? 0 : CountOf(board, kHuman);
   const int computer = abandoned ? 64 : CountOf(board, kComputer);
   const auto score = static_cast<std::int16_t>(FinalScore(human, computer));
@@ -349,10 +416,15 @@ void Player::FinishGame(const std::string& name) {
   int place = 0;
   table = TableAfter(before, score, name, place);
 
-  Send({"space"});
+  if (byClicks) {
+    Click(320, 240);
+  } else {
+    Send({"space"});
+  }
   if (place > 0) {
     Await(kScreenSeconds, "the name prompt",
           [&](const Shot& s) { return ConsoleShows(s, NamePromptScreen(""), 42, 20); });
+    if (byClicks) ClickForNothing(NamePromptScreen(""), 42, 20, "the name prompt");
     std::vector<std::string> keys;
     for (const char ch : name) keys.push_back(std::string(1, ch));
     Send(keys);
@@ -378,6 +450,8 @@ void Player::FinishGame(const std::string& name) {
                 : "no place";
   std::printf("score %d (%d:%d): %s; table of %zu on the console and in DURIX.RES\n", score, human,
               computer, entered.c_str(), table.size());
+  // Had a click answered the question, the program would have ended.
+  if (byClicks) ClickForNothing(expected, 0, 0, "the play-again question");
 }
 
 void Player::Answer(const std::string& key) {

@@ -22,23 +22,31 @@ class Player {
   // One move of the human and the computer's whole answer, checked. True
   // when the game is over afterwards ("Game complete" shown).
   bool PlayMove();
+  // From now on every other move (the second, the fourth...) is a click on
+  // the middle of the cell's face instead of the cursor keys and Enter.
+  void ClickEveryOtherMove() { clickMoves = true; }
+  // Resizes the window and waits for the board at the window's new scale.
+  void ResizeTo(int width, int height);
   // Moves until the game is over.
   void PlayToEnd();
   // Esc: "Game complete" over the board as it stands, counters not redrawn.
   void Abandon();
-  // Writes a full table to "DURIX.RES" around the score this game will get,
-  // so that it enters the middle of it (the game reads the file only after
-  // "Game complete").
+  // Writes a full table to "DURIX.RES" around the score this game will get
+  // (an abandoned one: 0:64), so that it enters the middle of it (the game
+  // reads the file only after "Game complete").
   void SeedResultsAroundScore();
   // A key for "Game complete", the name when one is asked, then the table on
-  // the console and in the file.
-  void FinishGame(const std::string& name);
+  // the console and in the file. byClicks: a click closes "Game complete",
+  // and clicks at the name prompt and at the play-again question must change
+  // nothing there.
+  void FinishGame(const std::string& name, bool byClicks = false);
   // Answers the play-again question.
   void Answer(const std::string& key);
   // The text the program prints at its end (the last table), for the script.
   void WriteExpectedOutput();
 
   int moves() const { return moveCount; }
+  int movesByClick() const { return clickedMoves; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -55,6 +63,14 @@ class Player {
   [[noreturn]] void Fail(const std::string& why);
   Shot& Grab();
   void Send(const std::vector<std::string>& keys);
+  // A click on game pixel (x, y) of the window (button: as ClickAt takes it).
+  void Click(int x, int y, int button = 1);
+  // The other buttons and the wheel on the cell; the board must stay as it is.
+  void OtherButtonsOn(Cell cell);
+  // Clicks where nothing may come of it, then checks for a while that the
+  // console still shows grid.
+  void ClickForNothing(const ConsoleGrid& grid, int skipColumn, int skipRow,
+                       const std::string& where);
   template <typename Ready>
   void Await(double seconds, const std::string& what, Ready ready);
   void SteerTo(Cell target);
@@ -76,7 +92,9 @@ class Player {
   Cell cursor{4, 4};
   bool abandoned = false;
   bool gameOver = false;
+  bool clickMoves = false;
   int moveCount = 0;
+  int clickedMoves = 0;
   int humanMovesSeen = 0;
   int humanCountersSeen = 0;
   int cursorLooks = 0;

@@ -6,6 +6,12 @@
 //     a whole game, a name in a seeded table, "y", a fresh board, Esc, "n"
 //   window_player WINDOW-ID RUN-DIR OUT-DIR abandon MOVES
 //     MOVES moves, then Esc, the table, "n"
+//   window_player WINDOW-ID RUN-DIR OUT-DIR mouse MOVES WIDTH HEIGHT
+//     MOVES moves, every other one by a click on its cell (before the first,
+//     the other buttons and the wheel there do nothing); the window resized
+//     to WIDTH x HEIGHT and MOVES more alike (fewer if the game ends); Esc,
+//     a click for "Game complete", clicks at the name prompt and at the
+//     question (which must change nothing), the name, the table, "n"
 //
 // RUN-DIR is the game's working directory (DURIX.RES); OUT-DIR receives
 // expected-stdout (what the program should print at its end) and, after a
@@ -22,7 +28,8 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: window_player WINDOW-ID RUN-DIR OUT-DIR whole\n"
-               "       window_player WINDOW-ID RUN-DIR OUT-DIR abandon MOVES\n");
+               "       window_player WINDOW-ID RUN-DIR OUT-DIR abandon MOVES\n"
+               "       window_player WINDOW-ID RUN-DIR OUT-DIR mouse MOVES WIDTH HEIGHT\n");
   return 2;
 }
 
@@ -35,9 +42,16 @@ int main(int argc, char** argv) {
   if (end == argv[1] || *end != '\0') return Usage();
   const std::string mode = argv[4];
   int moves = 0;
+  int width = 0;
+  int height = 0;
   if (mode == "abandon") {
     if (argc != 6) return Usage();
     moves = std::atoi(argv[5]);
+  } else if (mode == "mouse") {
+    if (argc != 8) return Usage();
+    moves = std::atoi(argv[5]);
+    width = std::atoi(argv[6]);
+    height = std::atoi(argv[7]);
   } else if (mode != "whole" || argc != 5) {
     return Usage();
   }
@@ -58,6 +72,16 @@ int main(int argc, char** argv) {
     player.AwaitOpening();
     player.Abandon();
     player.FinishGame("Quitter");
+  } else if (mode == "mouse") {
+    player.ClickEveryOtherMove();
+    bool over = false;
+    for (int i = 0; i < moves && !over; ++i) over = player.PlayMove();
+    player.ResizeTo(width, height);
+    for (int i = 0; i < moves && !over; ++i) over = player.PlayMove();
+    // Now and then a game is won outright within a few moves.
+    if (!over) player.Abandon();
+    player.SeedResultsAroundScore();
+    player.FinishGame("Clicker", true);
   } else {
     bool over = false;
     for (int i = 0; i < moves && !over; ++i) over = player.PlayMove();
@@ -72,6 +96,7 @@ int main(int argc, char** argv) {
   player.WriteExpectedOutput();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("player done: %d moves in %.1f s\n", player.moves(), seconds);
+  std::printf("player done: %d moves (%d by click) in %.1f s\n", player.moves(),
+              player.movesByClick(), seconds);
   return 0;
 }

@@ -98,19 +98,49 @@ bool XScreen::MakeShared(const XWindowAttributes& attributes, int width, int hei
   return true;
 }
 
+void XScreen::Place(const XWindowAttributes& attributes, int& scale, int& left, int& top) {
+  const int sx = attributes.width / kShotWidth;
+  const int sy = attributes.height / kShotHeight;
+  scale = sx < sy ? sx : sy;
+  if (scale < 1) scale = 1;
+  left = (attributes.width - kShotWidth * scale) / 2;
+  top = (attributes.height - kShotHeight * scale) / 2;
+}
+
+bool XScreen::Size(int& width, int& height) {
+  XWindowAttributes attributes;
+  xFailed = false;
+  if (XGetWindowAttributes(display, window, &attributes) == 0 || xFailed) return false;
+  width = attributes.width;
+  height = attributes.height;
+  return true;
+}
+
+bool XScreen::RootPoint(int x, int y, int& rootX, int& rootY) {
+  XWindowAttributes attributes;
+  xFailed = false;
+  if (XGetWindowAttributes(display, window, &attributes) == 0 || xFailed) return false;
+  int scale = 1, left = 0, top = 0;
+  Place(attributes, scale, left, top);
+  Window child;
+  int windowX = 0, windowY = 0;
+  if (!XTranslateCoordinates(display, window, attributes.root, 0, 0, &windowX, &windowY, &child))
+    return false;
+  XSync(display, False);
+  if (xFailed) return false;
+  rootX = windowX + left + x * scale + scale / 2;
+  rootY = windowY + top + y * scale + scale / 2;
+  return true;
+}
+
 bool XScreen::Grab(Shot& shot) {
   XWindowAttributes attributes;
   xFailed = false;
   if (XGetWindowAttributes(display, window, &attributes) == 0 || xFailed) return false;
-  // The screen is scaled by a whole factor and centred, as the window host shows it.
-  const int sx = attributes.width / kShotWidth;
-  const int sy = attributes.height / kShotHeight;
-  int scale = sx < sy ? sx : sy;
-  if (scale < 1) scale = 1;
+  int scale = 1, left = 0, top = 0;
+  Place(attributes, scale, left, top);
   const int width = kShotWidth * scale;
   const int height = kShotHeight * scale;
-  const int left = (attributes.width - width) / 2;
-  const int top = (attributes.height - height) / 2;
   if (left < 0 || top < 0) return false;
   XImage* image = Fetch(attributes, left, top, width, height);
   XSync(display, False);

@@ -25,11 +25,20 @@ class XScreen {
   bool Open(unsigned long window);
   // False when the window has gone (the game ended) or cannot be read.
   bool Grab(Shot& shot);
+  // The point of the whole screen (root window) at the middle of game pixel
+  // (x, y), wherever the window is and however it scales the game. False when
+  // the window has gone.
+  bool RootPoint(int x, int y, int& rootX, int& rootY);
+  // The window's size; false when it has gone.
+  bool Size(int& width, int& height);
   // Writes the shot as a binary PPM, for a look after a failure.
   static bool SavePpm(const Shot& shot, const char* path);
 
  private:
   XImage* Fetch(const XWindowAttributes& attributes, int left, int top, int width, int height);
+  // The game's place in the window: scaled by a whole factor and centred, as
+  // the window host shows it.
+  static void Place(const XWindowAttributes& attributes, int& scale, int& left, int& top);
   bool MakeShared(const XWindowAttributes& attributes, int width, int height);
   void DropShared();
 

@@ -1,0 +1,36 @@
+#include "host/letterbox.h"
+
+#include <cstdint>
+
+#include "screen/render.h"
+
+Letterbox FitLetterbox(int outputWidth, int outputHeight) {
+  const int across = outputWidth / kFrameWidth;
+  const int down = outputHeight / kFrameHeight;
+  int factor = across < down ? across : down;
+  if (factor < 1) factor = 1;
+  Letterbox box;
+  box.factor = factor;
+  box.width = kFrameWidth * factor;
+  box.height = kFrameHeight * factor;
+  box.left = (outputWidth - box.width) / 2;
+  box.top = (outputHeight - box.height) / 2;
+  return box;
+}
+
+bool ScreenPixelAt(const Letterbox& box, int x, int y, int& screenX, int& screenY) {
+  const int inX = x - box.left;
+  const int inY = y - box.top;
+  if (inX < 0 || inX >= box.width || inY < 0 || inY >= box.height) return false;
+  screenX = inX / box.factor;
+  screenY = inY / box.factor;
+  return true;
+}
+
+void WindowPointToOutput(int windowWidth, int windowHeight, int outputWidth, int outputHeight,
+                         int& x, int& y) {
+  if (windowWidth <= 0 || windowHeight <= 0) return;
+  if (windowWidth == outputWidth && windowHeight == outputHeight) return;
+  x = static_cast<int>(static_cast<std::int64_t>(x) * outputWidth / windowWidth);
+  y = static_cast<int>(static_cast<std::int64_t>(y) * outputHeight / windowHeight);
+}
