@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "cycle/game_state.h"
 #include "rules/capture.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -5,13 +5,15 @@
 #include <cmath>
 
 #include "ai/computer_turn.h"
-#include "cycle/game_state.h"
-#include "host/png_shot.h"
-#include "host/scripted_host.h"
+#include "cycle/new_game.h"
+#include "cycle/reset.h"
+#include "host/scripted/png_shot.h"
+#include "host/scripted/scripted_host.h"
+#include "pc/graphics.h"
+#include "pc/render.h"
 #include "rules/capture.h"
 #include "screen/board_screen.h"
-#include "screen/graphics.h"
-#include "screen/render.h"
+#include "state/game_state.h"
 
 namespace {
 
@@ -86,7 +88,7 @@ using Linear = std::array<double, 4>;  // premultiplied red, green, blue; alpha
 }  // namespace
 
 bool DrawArtScene(ScriptedHost* host) {
-  ResetProgram(host);
+  RestartProgram(host);
   host->logDrawing = false;
   if (!NewGame()) return false;
   ShowScore();

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "art.h"
-#include "host/scripted_host.h"
+#include "host/scripted/scripted_host.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "cell.h"
-#include "cycle/game_state.h"
 #include "rules/capture.h"
+#include "state/game_state.h"
 
 // Empties the board and puts discs of `value` on the given cells.
 inline void ClearBoard() {

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "cycle/game_state.h"
-#include "screen/graphics.h"
-#include "screen/render.h"
+#include "pc/graphics.h"
+#include "pc/render.h"
+#include "state/game_state.h"
 #include "support.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "ai_support.h"
-#include "cycle/game_state.h"
+#include "pc/console.h"
+#include "pc/graphics.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
 #include "screen/board_screen.h"
-#include "screen/console.h"
-#include "screen/graphics.h"
-#include "screen/keyboard.h"
-#include "screen/mouse.h"
+#include "state/game_state.h"
 
 namespace {
 

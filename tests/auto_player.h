@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/scripted_host.h"
+#include "host/scripted/scripted_host.h"
 #include "replay.h"
 
 struct PlayerStyle {

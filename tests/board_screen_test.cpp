@@ -4,10 +4,11 @@
 #include <cstring>
 
 #include "cell.h"
-#include "cycle/game_state.h"
-#include "screen/graphics.h"
-#include "screen/stroke_font.h"
+#include "cycle/new_game.h"
+#include "pc/graphics.h"
+#include "pc/stroke_font.h"
 #include "screen_support.h"
+#include "state/game_state.h"
 #include "support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cell.h"
-#include "cycle/board.h"
+#include "state/board.h"
 
 // Eight rows, y = 1 at the top, x = 1 at the left: '.' empty, 'H' human, 'C' computer.
 using BoardRows = std::array<const char*, 8>;

@@ -9,7 +9,7 @@
 #include "ai/evaluate.h"
 #include "ai/node_pool.h"
 #include "ai_support.h"
-#include "cycle/random.h"
+#include "state/random.h"
 #include "support.h"
 
 namespace {

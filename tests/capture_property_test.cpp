@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board_text.h"
+#include "cycle/new_game.h"
 #include "rules/capture.h"
 #include "support.h"
 

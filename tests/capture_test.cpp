@@ -3,8 +3,9 @@
 #include <vector>
 
 #include "board_text.h"
-#include "cycle/random.h"
-#include "screen/graphics.h"
+#include "cycle/new_game.h"
+#include "pc/graphics.h"
+#include "state/random.h"
 #include "support.h"
 
 namespace {

@@ -8,9 +8,10 @@
 #include "ai/candidate_tree.h"
 #include "ai/choose_move.h"
 #include "ai_support.h"
-#include "cycle/random.h"
+#include "cycle/new_game.h"
+#include "pc/graphics.h"
 #include "screen/board_screen.h"
-#include "screen/graphics.h"
+#include "state/random.h"
 #include "support.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "screen/cp437.h"
+#include "pc/cp437.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "screen/console.h"
+#include "pc/console.h"
 #include "support.h"
 
 namespace {

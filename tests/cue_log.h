@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/scripted_host.h"
+#include "host/scripted/scripted_host.h"
 
 // Splits the log at every "off" and names each piece: "sweep" (240..480 Hz in
 // steps of 8, 1 ms apart), "click" (100 Hz for 1 ms), "tune" (a disc's five

@@ -1,9 +1,10 @@
 #include "screen/cues.h"
 
 #include "cue_log.h"
-#include "cycle/random.h"
-#include "screen/graphics.h"
-#include "screen/keyboard.h"
+#include "cycle/new_game.h"
+#include "pc/graphics.h"
+#include "pc/keyboard.h"
+#include "state/random.h"
 #include "support.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // DelayMs runs against one running deadline: no drift, lag caught up, idle forgotten.
-#include "screen/speaker.h"
+#include "pc/speaker.h"
 #include "support.h"
 
 namespace {

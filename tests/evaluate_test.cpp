@@ -6,7 +6,7 @@
 
 #include "ai/node_pool.h"
 #include "ai_support.h"
-#include "cycle/random.h"
+#include "state/random.h"
 #include "support.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "cycle/main_loop.h"
+#include "pc/graphics.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
 #include "replay.h"
 #include "results/final_score.h"
 #include "results_support.h"
-#include "screen/graphics.h"
-#include "screen/keyboard.h"
-#include "screen/mouse.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
 // The mouse service: clicks kept only while the game listens and dropped when
 // it stops, points off the screen refused, and waits for a key that a click
 // never ends.
-#include "screen/mouse.h"
+#include "pc/mouse.h"
 
 #include <vector>
 
-#include "screen/keyboard.h"
+#include "cycle/reset.h"
+#include "pc/keyboard.h"
 #include "support.h"
 
 namespace {
@@ -94,7 +95,7 @@ TEST_F(MouseTest, AFullQueueDropsTheNewestClicks) {
 
 TEST_F(MouseTest, GetKeyWaitsPastClicksForItsKey) {
   CountingHost counting;
-  ResetProgram(&counting);
+  RestartProgram(&counting);
   ListenForClicks();
   counting.AddClick(100, 5, 5);
   counting.AddClick(200, 6, 6);
@@ -115,7 +116,7 @@ TEST_F(MouseTest, AWaitForAKeyOrAClickEndsOnAClickOnlyWhileTheGameListens) {
   };
   for (const Case& c : {Case{false, 300'000, true}, Case{true, 100'000, false}}) {
     CountingHost counting;
-    ResetProgram(&counting);
+    RestartProgram(&counting);
     if (c.listening) ListenForClicks();
     counting.AddClick(100, 320, 240);
     counting.AddChar(300, 'k');

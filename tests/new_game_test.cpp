@@ -1,4 +1,6 @@
-#include "screen/graphics.h"
+#include "cycle/new_game.h"
+
+#include "pc/graphics.h"
 #include "support.h"
 
 namespace {

@@ -8,8 +8,10 @@
 #include "ai_support.h"
 #include "board_text.h"
 #include "cue_log.h"
+#include "cycle/new_game.h"
+#include "cycle/reset.h"
+#include "pc/keyboard.h"
 #include "rules/capture.h"
-#include "screen/keyboard.h"
 #include "screen_support.h"
 #include "support.h"
 
@@ -198,12 +200,13 @@ TEST_F(PlayGameTest, LegalEnterTurnsDiscsAndRedrawsCountersThenTheComputerAnswer
   int answers = 0;
   for (int x = 1; x <= 8; ++x) {
     for (int y = 1; y <= 8; ++y) {
-      if (afterHuman[CellIndex(x, y)] != kEmpty || gState.board[CellIndex(x, y)] == kEmpty) continue;
+      if (afterHuman[CellIndex(x, y)] != kEmpty || gState.board[CellIndex(x, y)] == kEmpty)
+        continue;
       ++answers;
       const Board played = gState.board;
       gState.board = afterHuman;
-      EXPECT_TRUE(CaptureFrom(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                              kComputer, kHuman, false));
+      EXPECT_TRUE(CaptureFrom(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), kComputer,
+                              kHuman, false));
       EXPECT_EQ(BoardText(gState.board), BoardText(played));
       gState.board = played;
     }
@@ -307,7 +310,7 @@ class PlayClickTest : public PlayGameTest {
   // start, the input timed from the start of play.
   PlayRun RunFresh(const Board& board, Cell start, const std::vector<ScriptKey>& input) {
     ScriptedHost run;
-    ResetProgram(&run);
+    RestartProgram(&run);
     EXPECT_TRUE(NewGame());
     gState.board = board;
     run.draws.clear();

@@ -1,4 +1,4 @@
-#include "host/png_shot.h"
+#include "host/scripted/png_shot.h"
 
 #include <png.h>
 
@@ -6,9 +6,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "screen/console.h"
-#include "screen/graphics.h"
-#include "screen/render.h"
+#include "cycle/new_game.h"
+#include "pc/console.h"
+#include "pc/graphics.h"
+#include "pc/render.h"
 #include "support.h"
 
 namespace {

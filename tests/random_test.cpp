@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
+#include "state/random.h"
 
-#include "cycle/random.h"
+#include <gtest/gtest.h>
 
 TEST(NextRandom, FollowsTheFixedSequenceFromProgramStart) {
   randomSeed = 0;

@@ -1,12 +1,12 @@
-#include "screen/render.h"
+#include "pc/render.h"
 
 #include <cstring>
 #include <vector>
 
-#include "screen/console.h"
-#include "screen/console_font.h"
-#include "screen/cp437.h"
-#include "screen/graphics.h"
+#include "pc/console.h"
+#include "pc/console_font.h"
+#include "pc/cp437.h"
+#include "pc/graphics.h"
 #include "support.h"
 
 namespace {

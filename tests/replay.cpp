@@ -9,12 +9,13 @@
 #include <set>
 #include <stdexcept>
 
-#include "cycle/game_state.h"
 #include "cycle/main_loop.h"
-#include "host/scripted_host.h"
-#include "screen/console.h"
-#include "screen/graphics.h"
-#include "screen/keyboard.h"
+#include "cycle/reset.h"
+#include "host/scripted/scripted_host.h"
+#include "pc/console.h"
+#include "pc/graphics.h"
+#include "pc/keyboard.h"
+#include "state/game_state.h"
 
 namespace {
 
@@ -405,7 +406,7 @@ std::string RunReplay(const Replay& replay, const std::filesystem::path& fixture
   RunInTemporaryDirectory(
       fixture,
       [&] {
-        ResetProgram(&host);
+        RestartProgram(&host);
         AddToScript(host, replay.keys);
         try {
           const int status = MainLoop();

@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "auto_player.h"
-#include "cycle/game_state.h"
 #include "cycle/main_loop.h"
-#include "screen/keyboard.h"
+#include "cycle/reset.h"
+#include "pc/keyboard.h"
+#include "state/game_state.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ TEST_P(ReplayRunTest, KeysSentByAPlayerReplayItsGame) {
   AutoPlayer player(style);
   int status = -1;
   RunInTemporaryDirectory({}, [&] {
-    ResetProgram(&player);
+    RestartProgram(&player);
     status = MainLoop();
     SetHost(nullptr);
   });

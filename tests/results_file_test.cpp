@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "pc/keyboard.h"
 #include "results/top_ten.h"
 #include "results_support.h"
-#include "screen/keyboard.h"
 
 namespace {
 

@@ -13,10 +13,11 @@
 #include <string>
 #include <string_view>
 
+#include "cycle/reset.h"
+#include "pc/console.h"
+#include "pc/keyboard.h"
 #include "results/results_file.h"
 #include "results/results_file_system.h"
-#include "screen/console.h"
-#include "screen/keyboard.h"
 #include "support.h"
 
 // One 11-byte record. The length byte defaults to the name's length; the
@@ -93,7 +94,7 @@ class ResultsTest : public GameTest {
   // A new program and a new key script, for the next case of a table.
   void FreshProgram() {
     host = ScriptedHost();
-    ResetProgram(&host);
+    RestartProgram(&host);
   }
 
   // Every key of the script has been read by the game.

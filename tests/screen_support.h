@@ -4,7 +4,7 @@
 #include <cstring>
 #include <ostream>
 
-#include "screen/graphics.h"
+#include "pc/graphics.h"
 
 struct PixelBox {
   int left = kScreenWidth;

@@ -1,5 +1,5 @@
 // The translation of SDL's keys and text into the old PC's keys.
-#include "host/sdl_keys.h"
+#include "host/sdl/sdl_keys.h"
 
 #include <gtest/gtest.h>
 

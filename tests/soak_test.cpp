@@ -16,6 +16,7 @@
 #include "ai_support.h"
 #include "auto_player.h"
 #include "cycle/main_loop.h"
+#include "cycle/reset.h"
 #include "replay.h"
 #include "results_support.h"
 
@@ -117,7 +118,7 @@ class SoakTest : public ResultsTest {
     };
     player.afterMove = [&] { check(BrokenInvariant(player)); };
     player.atGameEnd = [&] { check(BrokenEnd()); };
-    ResetProgram(&player);
+    RestartProgram(&player);
     int status = -1;
     bool keysRanOut = false;
     try {

@@ -1,10 +1,10 @@
-#include "screen/stroke_font.h"
+#include "pc/stroke_font.h"
 
 #include <cstring>
 #include <string>
 
-#include "screen/graphics.h"
-#include "screen/hershey_font.h"
+#include "pc/graphics.h"
+#include "pc/hershey_font.h"
 #include "screen_support.h"
 #include "support.h"
 

@@ -8,9 +8,10 @@
 #include <functional>
 #include <string>
 
-#include "cycle/game_state.h"
-#include "host/png_shot.h"
-#include "host/scripted_host.h"
+#include "cycle/reset.h"
+#include "host/scripted/png_shot.h"
+#include "host/scripted/scripted_host.h"
+#include "state/game_state.h"
 
 // Saves the screen as screenshots/<name>.png under the working directory, for
 // a person to look at; returns the path, empty when it could not be written.
@@ -27,7 +28,7 @@ inline std::string SaveScreenshot(const std::string& name, std::int64_t nowUs) {
 
 class GameTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetProgram(&host); }
+  void SetUp() override { RestartProgram(&host); }
   void TearDown() override {
     // A failing test leaves a picture of the screen it failed on.
     if (HasFailure()) {

@@ -1,5 +1,5 @@
 // The speaker's square wave: tone changes land at their own sample.
-#include "host/tone_wave.h"
+#include "host/sdl/tone_wave.h"
 
 #include <gtest/gtest.h>
 

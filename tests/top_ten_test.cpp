@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "pc/graphics.h"
+#include "pc/keyboard.h"
 #include "results_support.h"
-#include "screen/graphics.h"
-#include "screen/keyboard.h"
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include "ai/computer_turn.h"
 #include "ai/node_pool.h"
 #include "ai_support.h"
+#include "cycle/new_game.h"
+#include "cycle/reset.h"
 #include "screen/board_screen.h"
 #include "support.h"
 
@@ -48,7 +50,7 @@ class WholeGameTest : public GameTest {
   // cells with the given seed.
   GameRecord PlayOneGame(unsigned seed) {
     GameRecord record;
-    ResetProgram(&host);
+    RestartProgram(&host);
     host.draws.clear();
     EXPECT_TRUE(NewGame());
     ShowScore();

@@ -4,8 +4,8 @@
 
 #include "ai/evaluate.h"
 #include "ai/node_pool.h"
-#include "cycle/game_state.h"
 #include "rules/capture.h"
+#include "state/game_state.h"
 
 Board savedBoard{};
 std::int16_t keptCount = 0;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "cycle/board.h"
+#include "state/board.h"
 
 constexpr int kKeptMoves = 16;
 constexpr int kReplySlots = 30;

@@ -2,11 +2,11 @@
 
 #include "ai/candidate_tree.h"
 #include "ai/choose_move.h"
-#include "cycle/game_state.h"
+#include "pc/graphics.h"
 #include "rules/capture.h"
 #include "screen/board_screen.h"
 #include "screen/cues.h"
-#include "screen/graphics.h"
+#include "state/game_state.h"
 
 namespace {
 

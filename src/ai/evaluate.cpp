@@ -1,7 +1,7 @@
 #include "ai/evaluate.h"
 
-#include "cycle/game_state.h"
-#include "cycle/random.h"
+#include "state/game_state.h"
+#include "state/random.h"
 
 namespace {
 

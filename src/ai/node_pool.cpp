@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "cycle/game_state.h"
+#include "state/game_state.h"
 
 std::array<Node, kNodePoolSize> gNodePool;
 std::uint16_t nodeCount = 0;

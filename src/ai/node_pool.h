@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "cycle/board.h"
+#include "state/board.h"
 
 // One stored position: its score, the move that led to it, and the board after
 // that move and its whole cascade.

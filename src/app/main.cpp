@@ -10,9 +10,9 @@
 
 #include "app/options.h"
 #include "cycle/main_loop.h"
-#include "host/sdl_host.h"
+#include "host/sdl/sdl_host.h"
+#include "pc/console.h"
 #include "results/results_file.h"
-#include "screen/console.h"
 #include "version.h"
 
 namespace {
@@ -23,7 +23,9 @@ constexpr int kExitOutputFailed = 74;
 
 // Writes text to standard output, flushed: false when it did not get there
 // whole (a full disk, a closed pipe).
-bool PrintAll(const char* text) { return std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0; }
+bool PrintAll(const char* text) {
+  return std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0;
+}
 
 // The user's home: HOME, else the password database's word for it.
 const char* HomeDirectory() {

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "host/sdl_speaker.h"
+#include "host/sdl/sdl_speaker.h"
 #include "results/results_file.h"
 
 namespace {
@@ -31,7 +31,8 @@ OptionsAction Bad(std::string& error, std::string message) {
 
 }  // namespace
 
-OptionsAction ParseOptions(int argc, const char* const* argv, Options& options, std::string& error) {
+OptionsAction ParseOptions(int argc, const char* const* argv, Options& options,
+                           std::string& error) {
   bool help = false;
   bool version = false;
   for (int i = 1; i < argc; ++i) {
@@ -41,7 +42,8 @@ OptionsAction ParseOptions(int argc, const char* const* argv, Options& options, 
         help = true;
         continue;
       }
-      if (!arg.empty() && arg[0] == '-') return Bad(error, "unknown option '" + std::string(arg) + "'");
+      if (!arg.empty() && arg[0] == '-')
+        return Bad(error, "unknown option '" + std::string(arg) + "'");
       return Bad(error, "unexpected argument '" + std::string(arg) + "'");
     }
     // --name=value or --name value.
@@ -84,7 +86,8 @@ OptionsAction ParseOptions(int argc, const char* const* argv, Options& options, 
       }
     } else if (name == "--results") {
       if (value.empty()) return Bad(error, "--results takes a file name, not ''");
-      if (value.size() > kResultsPathMax - 8) return Bad(error, "--results: the file name is too long");
+      if (value.size() > kResultsPathMax - 8)
+        return Bad(error, "--results: the file name is too long");
       options.resultsFile = value;
     }
   }

@@ -1,12 +1,13 @@
 #include "cycle/main_loop.h"
 
-#include "cycle/game_state.h"
+#include "cycle/new_game.h"
+#include "pc/console.h"
+#include "pc/graphics.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
 #include "play/play_game.h"
 #include "results/top_ten.h"
-#include "screen/console.h"
-#include "screen/graphics.h"
-#include "screen/keyboard.h"
-#include "screen/mouse.h"
+#include "state/game_state.h"
 
 int MainLoop() {
   gState.lastKey = 'Y';

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "screen/render.h"
+#include "pc/render.h"
 
 Letterbox FitLetterbox(int outputWidth, int outputHeight) {
   const int across = outputWidth / kFrameWidth;

@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "ai/computer_turn.h"
-#include "cycle/game_state.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
 #include "rules/capture.h"
 #include "screen/board_screen.h"
 #include "screen/cues.h"
-#include "screen/keyboard.h"
-#include "screen/mouse.h"
+#include "state/game_state.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "results/top_ten.h"
 
-#include "cycle/game_state.h"
+#include "pc/console.h"
+#include "pc/keyboard.h"
 #include "results/final_score.h"
 #include "results/results_file.h"
 #include "results/top_ten_table.h"
-#include "screen/console.h"
-#include "screen/keyboard.h"
+#include "state/game_state.h"
 
 namespace {
 

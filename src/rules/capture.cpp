@@ -1,7 +1,7 @@
 #include "rules/capture.h"
 
-#include "cycle/game_state.h"
 #include "screen/board_screen.h"
+#include "state/game_state.h"
 
 namespace {
 
@@ -13,7 +13,9 @@ struct CaptureCall {
   std::uint8_t opp;
 };
 
-int Distance(int a, int b) { return a > b ? a - b : b - a; }
+int Distance(int a, int b) {
+  return a > b ? a - b : b - a;
+}
 
 // Steps from (x, y) over opp discs. No bounds test: the empty border stops
 // every walk. True when the line ends on a me disc more than one step from the

@@ -3,14 +3,16 @@
 #include <cmath>
 #include <cstdio>
 
-#include "cycle/game_state.h"
-#include "cycle/random.h"
-#include "screen/graphics.h"
-#include "screen/speaker.h"
+#include "pc/graphics.h"
+#include "pc/speaker.h"
+#include "state/game_state.h"
+#include "state/random.h"
 
 namespace {
 
-int Nearest(double v) { return static_cast<int>(std::lround(v)); }
+int Nearest(double v) {
+  return static_cast<int>(std::lround(v));
+}
 
 }  // namespace
 

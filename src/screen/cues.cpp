@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
-#include "cycle/game_state.h"
-#include "cycle/random.h"
+#include "pc/graphics.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+#include "pc/speaker.h"
 #include "screen/board_screen.h"
-#include "screen/graphics.h"
-#include "screen/keyboard.h"
-#include "screen/mouse.h"
-#include "screen/speaker.h"
+#include "state/game_state.h"
+#include "state/random.h"
 
 namespace {
 

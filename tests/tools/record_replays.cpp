@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "auto_player.h"
-#include "cycle/game_state.h"
 #include "cycle/main_loop.h"
+#include "cycle/reset.h"
 #include "replay.h"
+#include "state/game_state.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
       const std::filesystem::path fixture =
           *recipe.fixture != '\0' ? out / recipe.fixture : std::filesystem::path();
       RunInTemporaryDirectory(fixture, [&] {
-        ResetProgram(&player);
+        RestartProgram(&player);
         try {
           status = MainLoop();
         } catch (const ScriptEnded&) {

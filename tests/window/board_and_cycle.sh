@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real program in a window: the board screen at the window's scale, then
-# a few moves with the computer answering (tools/window_player checks each on
+# a few moves with the computer answering (tests/tools/window_player checks each on
 # the screen against the capture rule), Esc, a key for "Game complete", the
 # table on the console, "n", exit status 0 and the file on disk.
 source "$(dirname "$0")/lib/common.bash"

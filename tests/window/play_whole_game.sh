@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A whole game in the real window, played by tools/window_player: every move
+# A whole game in the real window, played by tests/tools/window_player: every move
 # (the human's through the arrows and Enter, each of the computer's) checked on
 # the screen against the game's own capture rule, the counters and the pass
 # messages too; then "Game complete", a name in a full table, the table on the

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The mouse in the real window: tools/window_player plays moves by clicks on
+# The mouse in the real window: tests/tools/window_player plays moves by clicks on
 # the cells (every other move; the middle and right buttons and the wheel
 # there first, which do nothing) at twice the screen in the 1280x960 window,
 # then in the window resized to 1000x700 (the screen once, centred on black),

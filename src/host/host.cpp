@@ -1,9 +1,0 @@
-#include "host/host.h"
-
-namespace {
-Host* currentHost = nullptr;
-}
-
-void SetHost(Host* host) { currentHost = host; }
-
-Host& CurrentHost() { return *currentHost; }

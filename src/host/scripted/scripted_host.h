@@ -1,0 +1,74 @@
+// A host for tests: a virtual clock that delays advance (nothing sleeps), keys
+// and clicks released at given virtual times, and logs of the speaker and of
+// drawing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pc/host.h"
+
+// Thrown when the game waits for a key and the script has nothing left; the test
+// harness catches it to end a run. Game code never sees exceptions otherwise.
+struct ScriptEnded {};
+
+struct ToneChange {
+  std::int64_t atUs;
+  std::uint16_t hz;  // 0: off
+};
+
+struct LoggedDraw {
+  DrawOp op;
+  std::string text;
+};
+
+class ScriptedHost : public Host {
+ public:
+  // Keys and clicks arrive at virtual times in milliseconds, in the order
+  // added. Times must not decrease.
+  void AddChar(std::int64_t atMs, std::uint8_t character);
+  void AddScan(std::int64_t atMs, std::uint8_t scanCode);
+  void AddText(std::int64_t atMs, const char* text);  // one character per ms from atMs
+  // A left click on screen pixel (x, y); lost, as a real one, unless the game listens.
+  void AddClick(std::int64_t atMs, int x, int y);
+
+  bool OpenWindow() override { return windowAvailable; }
+  std::int64_t NowUs() override { return nowUs; }
+  void WaitUntil(std::int64_t timeUs) override;
+  void PumpEvents() override;
+  void WaitForInput() override;
+  void SetTone(std::uint16_t hz, std::int64_t atUs) override;
+  void OnDraw(const DrawOp& op) override;
+  // Called as each scripted click is delivered; kept: the game listened.
+  virtual void OnClick(int /*x*/, int /*y*/, bool /*kept*/) {}
+
+  // Virtual time spent in delays (WaitUntil) alone.
+  std::int64_t delayedUs = 0;
+  bool windowAvailable = true;
+  bool logDrawing = true;
+  // When the script has run out and the game has gone on polling for keys
+  // (blinking the cursor, say) for this long, the player has left: the next
+  // poll throws ScriptEnded.
+  std::int64_t idleLimitUs = 1'000'000;
+  std::int64_t nowUs = 0;
+  std::vector<ToneChange> tones;
+  std::vector<LoggedDraw> draws;
+  // Keys and clicks of the script not released yet.
+  std::size_t keysLeft() const { return script.size() - nextKey; }
+  // Clicks released that the mouse kept for the game.
+  int clicksKept = 0;
+
+ private:
+  enum class Input : std::uint8_t { kChar, kScan, kClick };
+  struct ScriptedKey {
+    std::int64_t atUs;
+    Input input;
+    std::uint8_t code;
+    std::int16_t x, y;  // a click's pixel
+  };
+  void Release();
+  std::vector<ScriptedKey> script;
+  std::size_t nextKey = 0;
+  std::int64_t idleSinceUs = -1;  // first poll that found nothing left, or -1
+};

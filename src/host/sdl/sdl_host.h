@@ -1,0 +1,32 @@
+// The real host: an SDL2 window, SDL audio for the speaker, the keyboard and the mouse.
+#pragma once
+
+#include <cstdint>
+
+#include "host/sdl/sdl_speaker.h"
+#include "pc/host.h"
+
+// How the window and the speaker start: the game as always unless the player
+// asks otherwise. Set before the game opens its window.
+struct SdlHostSettings {
+  int scale = 0;  // whole factor of the 640 x 480 screen; 0: twice where the desktop has room
+  bool fullscreen = false;
+  bool muted = false;
+  int volumePercent = kDefaultVolumePercent;
+};
+void ConfigureSdlHost(const SdlHostSettings& settings);
+
+// Makes the SDL host; lives for the whole program.
+Host& SdlHostInstance();
+// Releases the window and audio before the program ends.
+void ShutdownSdlHost();
+
+// For measuring: what showing frames has cost so far. Times in the host's
+// clock (SdlHostInstance().NowUs()).
+struct SdlFrameStats {
+  std::int64_t firstFrameUs;  // when the first frame of the game's screen was shown; 0 before
+  std::int64_t framesShown;
+  std::int64_t slowestFrameUs;  // rendering, uploading and presenting one frame
+  std::int64_t totalFrameUs;
+};
+SdlFrameStats SdlHostFrameStats();

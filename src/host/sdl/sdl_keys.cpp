@@ -1,0 +1,111 @@
+#include "host/sdl/sdl_keys.h"
+
+#include "pc/keyboard.h"
+
+namespace {
+
+struct KeyEntry {
+  SDL_Keycode key;
+  std::uint8_t character;
+  std::uint8_t scanCode;
+};
+
+constexpr std::uint8_t kScanShiftTab = 15;
+
+// Keys the PC read the same whatever the shift state.
+constexpr KeyEntry kFixedKeys[] = {
+    {SDLK_RETURN, kKeyEnter, 0},   {SDLK_KP_ENTER, kKeyEnter, 0},
+    {SDLK_ESCAPE, kKeyEsc, 0},     {SDLK_BACKSPACE, kKeyBackspace, 0},
+    {SDLK_UP, 0, kScanUp},         {SDLK_DOWN, 0, kScanDown},
+    {SDLK_LEFT, 0, kScanLeft},     {SDLK_RIGHT, 0, kScanRight},
+    {SDLK_HOME, 0, kScanHome},     {SDLK_END, 0, kScanEnd},
+    {SDLK_PAGEUP, 0, kScanPgUp},   {SDLK_PAGEDOWN, 0, kScanPgDn},
+    {SDLK_INSERT, 0, kScanInsert}, {SDLK_DELETE, 0, kScanDelete},
+    {SDLK_F1, 0, kScanF1},         {SDLK_F2, 0, kScanF1 + 1},
+    {SDLK_F3, 0, kScanF1 + 2},     {SDLK_F4, 0, kScanF1 + 3},
+    {SDLK_F5, 0, kScanF1 + 4},     {SDLK_F6, 0, kScanF1 + 5},
+    {SDLK_F7, 0, kScanF1 + 6},     {SDLK_F8, 0, kScanF1 + 7},
+    {SDLK_F9, 0, kScanF1 + 8},     {SDLK_F10, 0, kScanF1 + 9},
+};
+
+// The keypad's second meaning, in force while NumLock is off; with NumLock on
+// these keys type digits, which arrive as text.
+constexpr KeyEntry kKeypadKeys[] = {
+    {SDLK_KP_8, 0, kScanUp},          {SDLK_KP_2, 0, kScanDown}, {SDLK_KP_4, 0, kScanLeft},
+    {SDLK_KP_6, 0, kScanRight},       {SDLK_KP_7, 0, kScanHome}, {SDLK_KP_1, 0, kScanEnd},
+    {SDLK_KP_9, 0, kScanPgUp},        {SDLK_KP_3, 0, kScanPgDn}, {SDLK_KP_0, 0, kScanInsert},
+    {SDLK_KP_PERIOD, 0, kScanDelete},
+};
+
+bool Find(const KeyEntry* table, int size, SDL_Keycode key, PcKey* out) {
+  for (int i = 0; i < size; ++i) {
+    if (table[i].key == key) {
+      *out = {table[i].character, table[i].scanCode};
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TranslateSdlKey(SDL_Keycode key, std::uint16_t mod, PcKey* out) {
+  if (key == SDLK_TAB) {
+    *out = (mod & KMOD_SHIFT) != 0 ? PcKey{0, kScanShiftTab} : PcKey{kKeyTab, 0};
+    return true;
+  }
+  if (Find(kFixedKeys, sizeof kFixedKeys / sizeof kFixedKeys[0], key, out)) return true;
+  if ((mod & KMOD_NUM) != 0) return false;
+  return Find(kKeypadKeys, sizeof kKeypadKeys / sizeof kKeypadKeys[0], key, out);
+}
+
+bool IsFullscreenToggle(SDL_Keycode key, std::uint16_t mod) {
+  if (key == SDLK_F11) return true;
+  return (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (mod & KMOD_ALT) != 0;
+}
+
+bool IsMuteToggle(SDL_Keycode key) {
+  return key == SDLK_F12;
+}
+
+int DecodeUtf8(const char* text, char32_t* code) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  if (p[0] == 0) return 0;
+  if (p[0] < 0x80) {
+    *code = p[0];
+    return 1;
+  }
+  int length = 0;
+  char32_t value = 0;
+  char32_t smallest = 0;
+  if ((p[0] & 0xE0) == 0xC0) {
+    length = 2;
+    value = p[0] & 0x1F;
+    smallest = 0x80;
+  } else if ((p[0] & 0xF0) == 0xE0) {
+    length = 3;
+    value = p[0] & 0x0F;
+    smallest = 0x800;
+  } else if ((p[0] & 0xF8) == 0xF0) {
+    length = 4;
+    value = p[0] & 0x07;
+    smallest = 0x10000;
+  } else {
+    *code = 0xFFFD;
+    return 1;
+  }
+  for (int i = 1; i < length; ++i) {
+    if ((p[i] & 0xC0) != 0x80) {  // also stops at the terminating 0
+      *code = 0xFFFD;
+      return 1;
+    }
+    value = (value << 6) | (p[i] & 0x3F);
+  }
+  // Overlong forms, surrogates and values past Unicode are not characters.
+  if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+    *code = 0xFFFD;
+    return 1;
+  }
+  *code = value;
+  return length;
+}

@@ -1,0 +1,79 @@
+#include "host/sdl/sdl_speaker.h"
+
+#include <SDL.h>
+
+#include "host/sdl/sdl_clock.h"
+#include "host/sdl/sdl_quiet.h"
+#include "host/sdl/tone_wave.h"
+
+namespace {
+
+ToneWave wave;
+SDL_AudioDeviceID device = 0;
+int volumePercent = kDefaultVolumePercent;
+static_assert(ToneWave::kLoudestAmplitude * kDefaultVolumePercent / 100 ==
+              ToneWave::kUsualAmplitude);
+bool muted = false;
+
+void ApplyLoudness() {
+  const int amplitude = muted ? 0 : ToneWave::kLoudestAmplitude * volumePercent / 100;
+  wave.SetAmplitude(static_cast<std::int16_t>(amplitude));
+}
+
+void Callback(void* /*user*/, Uint8* stream, int bytes) {
+  wave.Render(reinterpret_cast<std::int16_t*>(stream),
+              bytes / static_cast<int>(sizeof(std::int16_t)), SdlNowUs());
+}
+
+}  // namespace
+
+void OpenSdlSpeaker() {
+  if (device != 0) return;
+  // Audio libraries print their complaints (no sound card, no server) on
+  // standard error; the game has nothing to say about a missing speaker.
+  QuietStderr quiet;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want{};
+  want.freq = 48000;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  want.callback = Callback;
+  SDL_AudioSpec have{};
+  device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (device == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  wave.Start(have.freq);
+  SDL_PauseAudioDevice(device, 0);
+}
+
+void SetSdlSpeakerVolume(int percent) {
+  volumePercent = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
+  ApplyLoudness();
+}
+
+void SetSdlSpeakerMuted(bool on) {
+  muted = on;
+  ApplyLoudness();
+}
+
+void ToggleSdlSpeakerMute() {
+  SetSdlSpeakerMuted(!muted);
+}
+
+void SdlSpeakerTone(std::uint16_t hz, std::int64_t atUs) {
+  if (device != 0) wave.Post(atUs, hz);
+}
+
+void FlushSdlSpeaker() {
+  if (device != 0) wave.Flush();
+}
+
+void CloseSdlSpeaker() {
+  if (device == 0) return;
+  SDL_CloseAudioDevice(device);
+  device = 0;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}

@@ -1,0 +1,238 @@
+#include "pc/graphics.h"
+
+#include <cstring>
+
+#include "pc/host.h"
+#include "pc/stroke_font.h"
+
+GraphicsScreen gGraphics;
+ScreenMode gScreenMode = ScreenMode::kText;
+std::uint32_t gScreenVersion = 0;
+
+const std::uint32_t kPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                    0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                    0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+namespace {
+
+void Report(DrawKind kind, int a = 0, int b = 0, int c = 0, int d = 0, int e = 0,
+            const char* text = nullptr) {
+  DrawOp op{kind,
+            static_cast<std::int16_t>(a),
+            static_cast<std::int16_t>(b),
+            static_cast<std::int16_t>(c),
+            static_cast<std::int16_t>(d),
+            static_cast<std::int16_t>(e),
+            gGraphics.drawColor,
+            gGraphics.fillPattern,
+            gGraphics.fillColor,
+            text};
+  CurrentHost().OnDraw(op);
+}
+
+void Order(int& lo, int& hi) {
+  if (lo > hi) {
+    const int t = lo;
+    lo = hi;
+    hi = t;
+  }
+}
+
+void FillRect(int x1, int y1, int x2, int y2) {
+  Order(x1, x2);
+  Order(y1, y2);
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) PutPixel(x, y, FillPixelColor(x, y));
+  }
+}
+
+void Outline(int x1, int y1, int x2, int y2) {
+  DrawLine(x1, y1, x2, y1);
+  DrawLine(x2, y1, x2, y2);
+  DrawLine(x2, y2, x1, y2);
+  DrawLine(x1, y2, x1, y1);
+}
+
+// Flood fill state: static, so a fill allocates nothing. A seen-map lets the
+// fill cross any colour but the border, the pattern pixels of an earlier fill
+// included (those may already have the colour the new pattern puts there).
+bool seen[kScreenHeight][kScreenWidth];
+struct Span {
+  std::int16_t x;
+  std::int16_t y;
+};
+// Every push is an open pixel that starts a run; twice the screen is a safe bound.
+Span fillStack[2 * kScreenWidth * kScreenHeight];
+
+}  // namespace
+
+bool OpenGraphics() {
+  if (!CurrentHost().OpenWindow()) return false;
+  std::memset(gGraphics.pixel, kBlack, sizeof gGraphics.pixel);
+  gGraphics.drawColor = kWhite;
+  gGraphics.fillPattern = kSolidFill;
+  gGraphics.fillColor = kWhite;
+  gGraphics.textSize = 1;
+  gScreenMode = ScreenMode::kGraphics;
+  MarkScreenChanged();
+  Report(DrawKind::kOpen);
+  return true;
+}
+
+void CloseGraphics();  // defined with the console, which it clears
+
+void SetDrawColor(int color) {
+  gGraphics.drawColor = static_cast<std::uint8_t>(color & 15);
+}
+
+void SetFillPattern(int pattern, int color) {
+  gGraphics.fillPattern = static_cast<std::uint8_t>(pattern);
+  gGraphics.fillColor = static_cast<std::uint8_t>(color & 15);
+}
+
+std::uint8_t FillPixelColor(int x, int y) {
+  if (gGraphics.fillPattern == kInterleaveFill) {
+    // Two-pixel pairs, shifted by two on every other row: a fine, even weave.
+    return (((x >> 1) ^ y) & 1) == 0 ? gGraphics.fillColor : kBlack;
+  }
+  if (gGraphics.fillPattern == 0) return kBlack;  // empty fill: background colour
+  return gGraphics.fillColor;
+}
+
+void PutPixel(int x, int y, std::uint8_t color) {
+  if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
+  gGraphics.pixel[y][x] = color;
+}
+
+void DrawLine(int x1, int y1, int x2, int y2) {
+  PlotLine(x1, y1, x2, y2, gGraphics.drawColor);
+  MarkScreenChanged();
+}
+
+void PlotLine(int x1, int y1, int x2, int y2, std::uint8_t color) {
+  const int dx = x2 > x1 ? x2 - x1 : x1 - x2;
+  const int dy = y2 > y1 ? y2 - y1 : y1 - y2;
+  const int sx = x1 < x2 ? 1 : -1;
+  const int sy = y1 < y2 ? 1 : -1;
+  int err = dx - dy;
+  for (;;) {
+    PutPixel(x1, y1, color);
+    if (x1 == x2 && y1 == y2) break;
+    const int e2 = 2 * err;
+    if (e2 > -dy) {
+      err -= dy;
+      x1 += sx;
+    }
+    if (e2 < dx) {
+      err += dx;
+      y1 += sy;
+    }
+  }
+}
+
+void DrawRectangle(int x1, int y1, int x2, int y2) {
+  Outline(x1, y1, x2, y2);
+  MarkScreenChanged();
+  Report(DrawKind::kRectangle, x1, y1, x2, y2);
+}
+
+void FillBar(int x1, int y1, int x2, int y2) {
+  FillRect(x1, y1, x2, y2);
+  MarkScreenChanged();
+  Report(DrawKind::kBar, x1, y1, x2, y2);
+}
+
+void DrawBar3D(int x1, int y1, int x2, int y2, int depth, bool top) {
+  Order(x1, x2);
+  Order(y1, y2);
+  FillRect(x1, y1, x2, y2);
+  Outline(x1, y1, x2, y2);
+  // The raised edges: the right side and (when asked) the top, pushed back by
+  // depth to the right and upwards at 45 degrees.
+  DrawLine(x2, y2, x2 + depth, y2 - depth);
+  DrawLine(x2 + depth, y2 - depth, x2 + depth, y1 - depth);
+  if (top) {
+    DrawLine(x2, y1, x2 + depth, y1 - depth);
+    DrawLine(x1, y1, x1 + depth, y1 - depth);
+    DrawLine(x1 + depth, y1 - depth, x2 + depth, y1 - depth);
+  }
+  MarkScreenChanged();
+  Report(DrawKind::kBar3D, x1, y1, x2, y2, depth);
+}
+
+void DrawCircle(int cx, int cy, int radius) {
+  // Midpoint circle, square pixels.
+  int x = radius;
+  int y = 0;
+  int err = 1 - radius;
+  const std::uint8_t c = gGraphics.drawColor;
+  while (x >= y) {
+    PutPixel(cx + x, cy + y, c);
+    PutPixel(cx + y, cy + x, c);
+    PutPixel(cx - y, cy + x, c);
+    PutPixel(cx - x, cy + y, c);
+    PutPixel(cx - x, cy - y, c);
+    PutPixel(cx - y, cy - x, c);
+    PutPixel(cx + y, cy - x, c);
+    PutPixel(cx + x, cy - y, c);
+    ++y;
+    if (err < 0) {
+      err += 2 * y + 1;
+    } else {
+      --x;
+      err += 2 * (y - x) + 1;
+    }
+  }
+  MarkScreenChanged();
+  Report(DrawKind::kCircle, cx, cy, radius);
+}
+
+void FloodFillArea(int sx, int sy, int borderColor) {
+  Report(DrawKind::kFloodFill, sx, sy, borderColor);
+  if (sx < 0 || sy < 0 || sx >= kScreenWidth || sy >= kScreenHeight) return;
+  const std::uint8_t border = static_cast<std::uint8_t>(borderColor & 15);
+  if (gGraphics.pixel[sy][sx] == border) return;
+  std::memset(seen, 0, sizeof seen);
+  int top = 0;
+  fillStack[top++] = {static_cast<std::int16_t>(sx), static_cast<std::int16_t>(sy)};
+  auto open = [&](int x, int y) { return !seen[y][x] && gGraphics.pixel[y][x] != border; };
+  while (top > 0) {
+    const Span s = fillStack[--top];
+    const int y = s.y;
+    if (!open(s.x, y)) continue;
+    int left = s.x;
+    while (left > 0 && open(left - 1, y)) --left;
+    int right = s.x;
+    while (right < kScreenWidth - 1 && open(right + 1, y)) ++right;
+    for (int x = left; x <= right; ++x) {
+      seen[y][x] = true;
+      gGraphics.pixel[y][x] = FillPixelColor(x, y);
+    }
+    // One seed per run of open pixels above and below.
+    for (int ny = y - 1; ny <= y + 1; ny += 2) {
+      if (ny < 0 || ny >= kScreenHeight) continue;
+      bool inRun = false;
+      for (int x = left; x <= right; ++x) {
+        if (open(x, ny)) {
+          if (!inRun)
+            fillStack[top++] = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(ny)};
+          inRun = true;
+        } else {
+          inRun = false;
+        }
+      }
+    }
+  }
+  MarkScreenChanged();
+}
+
+void SetTextFont(int /*font*/, int /*direction*/, int size) {
+  // Only the stroked triplex font, horizontal, is ever used.
+  gGraphics.textSize = static_cast<std::uint8_t>(size);
+}
+
+void DrawText(int x, int y, const char* text) {
+  DrawStrokeText(x, y, text, gGraphics.textSize, gGraphics.drawColor);
+  MarkScreenChanged();
+  Report(DrawKind::kText, x, y, 0, 0, 0, text);
+}

@@ -1,0 +1,66 @@
+// The graphics screen: a 640 x 480 framebuffer of 16 palette colours and the
+// drawing operations the game uses on it.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+
+constexpr std::uint8_t kBlack = 0;
+constexpr std::uint8_t kBlue = 1;
+constexpr std::uint8_t kCyan = 3;
+constexpr std::uint8_t kLightGrey = 7;
+constexpr std::uint8_t kLightGreen = 10;
+constexpr std::uint8_t kLightCyan = 11;
+constexpr std::uint8_t kLightRed = 12;
+constexpr std::uint8_t kWhite = 15;
+
+constexpr int kSolidFill = 1;
+constexpr int kInterleaveFill = 9;
+
+constexpr int kTriplexFont = 1;
+constexpr int kHorizontal = 0;
+
+enum class ScreenMode : std::uint8_t { kText, kGraphics };
+
+struct GraphicsScreen {
+  std::uint8_t pixel[kScreenHeight][kScreenWidth];
+  std::uint8_t drawColor;
+  std::uint8_t fillPattern;
+  std::uint8_t fillColor;
+  std::uint8_t textSize;
+};
+
+extern GraphicsScreen gGraphics;
+
+// Which screen the window shows, and a counter that every change to either
+// screen raises, so hosts redraw only when something changed.
+extern ScreenMode gScreenMode;
+extern std::uint32_t gScreenVersion;
+inline void MarkScreenChanged() {
+  ++gScreenVersion;
+}
+
+// The 16 standard PC colours as 0xRRGGBB.
+extern const std::uint32_t kPalette[16];
+
+bool OpenGraphics();
+void CloseGraphics();
+void SetDrawColor(int color);
+void SetFillPattern(int pattern, int color);
+void DrawRectangle(int x1, int y1, int x2, int y2);
+void FillBar(int x1, int y1, int x2, int y2);
+void DrawBar3D(int x1, int y1, int x2, int y2, int depth, bool top);
+void DrawCircle(int x, int y, int radius);
+void FloodFillArea(int x, int y, int borderColor);
+void SetTextFont(int font, int direction, int size);
+void DrawText(int x, int y, const char* text);
+
+// The colour the current fill pattern gives pixel (x, y).
+std::uint8_t FillPixelColor(int x, int y);
+// Plots one pixel in the given colour; clipped to the screen.
+void PutPixel(int x, int y, std::uint8_t color);
+void DrawLine(int x1, int y1, int x2, int y2);
+// A one-pixel line in the given colour, both ends included; clipped to the screen.
+void PlotLine(int x1, int y1, int x2, int y2, std::uint8_t color);

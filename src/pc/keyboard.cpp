@@ -1,0 +1,72 @@
+#include "pc/keyboard.h"
+
+#include "pc/host.h"
+#include "pc/mouse.h"
+
+namespace {
+
+// A ring of bytes; an extended key takes two (0, scan code) and goes in whole or not at all.
+constexpr int kQueueSize = 256;
+std::uint8_t queue[kQueueSize];
+int head = 0;
+int count = 0;
+bool scanPending = false;  // the last key read was the 0 of an extended key
+
+bool Push(const std::uint8_t* bytes, int n) {
+  if (count + n > kQueueSize) return false;
+  for (int i = 0; i < n; ++i) queue[(head + count + i) % kQueueSize] = bytes[i];
+  count += n;
+  return true;
+}
+
+}  // namespace
+
+bool PushCharKey(std::uint8_t character) {
+  if (character == 0) return false;
+  return Push(&character, 1);
+}
+
+bool PushScanKey(std::uint8_t scanCode) {
+  const std::uint8_t bytes[2] = {0, scanCode};
+  return Push(bytes, 2);
+}
+
+bool KeyQueued() {
+  return count > 0;
+}
+
+void ClearKeyQueue() {
+  head = 0;
+  count = 0;
+  scanPending = false;
+}
+
+bool ScanCodePending() {
+  return scanPending && count > 0;
+}
+
+void DropPendingScanCode() {
+  if (!ScanCodePending()) return;
+  head = (head + 1) % kQueueSize;
+  --count;
+  scanPending = false;
+}
+
+bool KeyWaiting() {
+  if (count == 0) CurrentHost().PumpEvents();
+  return count > 0;
+}
+
+std::uint8_t GetKey() {
+  while (count == 0) {
+    // A click is no key: one waiting would end every wait at once.
+    DropClicks();
+    CurrentHost().WaitForInput();
+  }
+  const std::uint8_t key = queue[head];
+  head = (head + 1) % kQueueSize;
+  --count;
+  // Only a 0 read as the first byte of a key announces a scan code.
+  scanPending = !scanPending && key == 0;
+  return key;
+}

@@ -1,0 +1,64 @@
+#include "pc/mouse.h"
+
+#include "pc/graphics.h"
+#include "pc/host.h"
+#include "pc/keyboard.h"
+
+namespace {
+
+struct Click {
+  std::int16_t x;
+  std::int16_t y;
+};
+
+// A few clicks: the game takes the first and stops listening, which drops the rest.
+constexpr int kQueueSize = 8;
+Click queue[kQueueSize];
+int head = 0;
+int count = 0;
+bool listening = false;
+
+}  // namespace
+
+void ListenForClicks() {
+  listening = true;
+}
+
+void StopListening() {
+  listening = false;
+  DropClicks();
+}
+
+bool ListeningForClicks() {
+  return listening;
+}
+
+bool PushClick(int x, int y) {
+  if (!listening || count == kQueueSize) return false;
+  if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return false;
+  queue[(head + count) % kQueueSize] = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+  ++count;
+  return true;
+}
+
+bool ClickQueued() {
+  return count > 0;
+}
+
+bool TakeClick(std::int16_t& x, std::int16_t& y) {
+  if (count == 0) return false;
+  x = queue[head].x;
+  y = queue[head].y;
+  head = (head + 1) % kQueueSize;
+  --count;
+  return true;
+}
+
+void DropClicks() {
+  head = 0;
+  count = 0;
+}
+
+void WaitForKeyOrClick() {
+  while (!KeyQueued() && count == 0) CurrentHost().WaitForInput();
+}

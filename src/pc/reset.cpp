@@ -1,0 +1,20 @@
+#include "pc/reset.h"
+
+#include <cstring>
+
+#include "pc/console.h"
+#include "pc/graphics.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+#include "pc/speaker.h"
+
+void ResetPc() {
+  std::memset(&gGraphics, 0, sizeof gGraphics);
+  gScreenMode = ScreenMode::kText;
+  gConsole.color = kDefaultTextColor;
+  gConsole.reading = false;
+  ClearConsole();
+  ClearKeyQueue();
+  StopListening();
+  ResetTimeline();
+}
