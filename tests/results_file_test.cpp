@@ -175,6 +175,17 @@ class ResultsFileTest : public ResultsTest {
     return saved;
   }
 
+  // A results screen that must stop before the table: nothing shown, no key read.
+  void ExpectStopBeforeTheTable() {
+    SetCounts(40, 20);
+    host.AddText(0, "Zoe\rn");
+    bool saved = true;
+    EXPECT_TRUE(RunScript([&] { saved = UpdateTopTen(); }));
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(ConsoleBlank());
+    EXPECT_EQ(host.keysLeft(), 5u);
+  }
+
   FakeFileSystem fs;
 };
 
@@ -348,13 +359,7 @@ TEST_F(ResultsFileTest, AFileThatCanBeNeitherOpenedNorCreatedStopsBeforeTheTable
     fs.failAt = c.step;
     fs.error = c.error;
     SetResultsFileSystem(&fs);
-    SetCounts(40, 20);
-    host.AddText(0, "Zoe\rn");
-    bool saved = true;
-    EXPECT_TRUE(RunScript([&] { saved = UpdateTopTen(); }));
-    EXPECT_FALSE(saved);
-    EXPECT_TRUE(ConsoleBlank());
-    EXPECT_EQ(host.keysLeft(), 5u);
+    ExpectStopBeforeTheTable();
     EXPECT_TRUE(fs.tempNames.empty());
     EXPECT_EQ(std::filesystem::exists("DURIX.RES"), c.exists);
     EXPECT_EQ(ReadResults(), c.exists ? Nine() : "");
@@ -363,13 +368,7 @@ TEST_F(ResultsFileTest, AFileThatCanBeNeitherOpenedNorCreatedStopsBeforeTheTable
 
 TEST_F(ResultsFileTest, ADirectoryNamedLikeTheFileStopsBeforeTheTable) {
   std::filesystem::create_directory("DURIX.RES");
-  SetCounts(40, 20);
-  host.AddText(0, "Zoe\rn");
-  bool saved = true;
-  EXPECT_TRUE(RunScript([&] { saved = UpdateTopTen(); }));
-  EXPECT_FALSE(saved);
-  EXPECT_TRUE(ConsoleBlank());
-  EXPECT_EQ(host.keysLeft(), 5u);
+  ExpectStopBeforeTheTable();
   EXPECT_TRUE(std::filesystem::is_directory("DURIX.RES"));
   EXPECT_EQ(DirectoryNames(), std::set<std::string>{"DURIX.RES"});
 }
@@ -418,12 +417,7 @@ TEST_F(ResultsFileTest, ALinkToNowhereIsNoTable) {
   // Nothing is made through it, and it is not replaced: the program stops
   // before the table, as for a name that can be neither opened nor created.
   std::filesystem::create_symlink("nowhere.res", "DURIX.RES");
-  SetCounts(40, 20);
-  host.AddText(0, "Zoe\rn");
-  bool saved = true;
-  EXPECT_TRUE(RunScript([&] { saved = UpdateTopTen(); }));
-  EXPECT_FALSE(saved);
-  EXPECT_TRUE(ConsoleBlank());
+  ExpectStopBeforeTheTable();
   EXPECT_TRUE(std::filesystem::is_symlink("DURIX.RES"));
   EXPECT_FALSE(std::filesystem::exists("nowhere.res"));
 }

@@ -21,15 +21,7 @@ for audio in "${cases[@]}"; do
   wt_keys End Return
   wt_wait_box_color $(wt_disc_box 3 5) "$WT_LIGHT_CYAN"
   sleep 1
-  wt_keys Escape
-  wt_wait_box_color 230 20 100 16 "$WT_WHITE"  # "Game complete"
-  wt_keys space
-  wt_wait_box_color 232 392 152 16 55FF55  # "Tray again (y/n) ? "
-  wt_keys n
-  wt_wait_exit
-  # The window may close between the key's press and its release, which then
-  # never comes: the X server would repeat "n" into the next game.
-  xdotool keyup n
+  wt_forfeit_to_end
   [ "$WT_STATUS" -eq 0 ] || wt_fail "$audio: exit status $WT_STATUS, not 0"
   [ ! -s "$WT_DIR/stderr" ] || wt_fail "$audio: something on stderr: $(cat "$WT_DIR/stderr")"
   grep -q "Top ten's" "$WT_DIR/stdout" || wt_fail "$audio: no table on stdout: $(cat "$WT_DIR/stdout")"

@@ -12,15 +12,9 @@ window_size_is() {
   [ "$WT_WIDTH" -eq "$1" ] && [ "$WT_HEIGHT" -eq "$2" ]
 }
 
-# Esc, a key for "Game complete", "n" at the question: a normal end.
+# A forfeit to a normal end.
 forfeit_and_end() {
-  wt_keys Escape
-  wt_wait_box_color 230 20 100 16 "$WT_WHITE"  # "Game complete"
-  wt_keys space
-  wt_wait_box_color 232 392 152 16 55FF55  # "Tray again (y/n) ? "
-  wt_keys n
-  wt_wait_exit
-  xdotool keyup n  # the window may have gone before the key's release
+  wt_forfeit_to_end
   [ "$WT_STATUS" -eq 0 ] || wt_fail "$1: exit status $WT_STATUS; stderr: $(cat "$WT_DIR/stderr")"
 }
 

@@ -47,14 +47,8 @@ wt_keys "${keys[@]}"
 recording_complete() { "$compare" --complete "$audio" "${keys[@]}"; }
 wt_poll "$WT_TIMEOUT" recording_complete || wt_fail "the recording stays short of the expected tunes"
 
-# Then to a normal end: Esc abandons the game, a key closes "Game complete",
-# "n" declines another (a forfeit earns no place in an empty table).
-wt_keys Escape
-wt_wait_box_color 230 20 100 16 "$WT_WHITE"
-wt_keys space
-wt_wait_box_color 232 392 152 16 55FF55  # "Tray again (y/n) ? "
-wt_keys n
-wt_wait_exit
+# Then to a normal end.
+wt_forfeit_to_end
 [ "$WT_STATUS" -eq 0 ] || wt_fail "exit status $WT_STATUS, not 0"
 [ ! -s "$WT_DIR/stderr" ] || wt_fail "something on stderr: $(cat "$WT_DIR/stderr")"
 

@@ -219,6 +219,21 @@ wt_keys() {
     wt_fail "could not send keys $*: $(cat "$WT_DIR/xdotool.log")"
 }
 
+# wt_forfeit_to_end: Esc abandons the game, a key closes "Game complete", "n"
+# declines another (a forfeit earns no place in an empty table); waits for the
+# program to end and sets WT_STATUS.
+wt_forfeit_to_end() {
+  wt_keys Escape
+  wt_wait_box_color 230 20 100 16 "$WT_WHITE"  # "Game complete"
+  wt_keys space
+  wt_wait_box_color 232 392 152 16 55FF55  # "Tray again (y/n) ? "
+  wt_keys n
+  wt_wait_exit
+  # The window may close between the key's press and its release, which then
+  # never comes: the X server would repeat "n" into the next game.
+  xdotool keyup n
+}
+
 # wt_close_window: asks the window to close, as a window manager's close button does.
 wt_close_window() {
   "$(dirname "$WT_BIN")/close_window" "$WT_WINDOW"
