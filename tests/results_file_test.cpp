@@ -262,7 +262,8 @@ TEST_F(ResultsFileTest, ATableKeptElsewhereIsReplacedBesideItself) {
               1);
 
     // A failing rename there leaves the old table and no temporary file.
-    FreshProgram();
+    FreshProgram();  // which puts the table back in its usual place
+    ASSERT_TRUE(SetResultsPath(table.c_str()));
     fs = FakeFileSystem();
     fs.failAt = Step::kRename;
     fs.error = EIO;
