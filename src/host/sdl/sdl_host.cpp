@@ -189,6 +189,13 @@ void SdlHost::Handle(const SDL_Event& event) {
 void SdlHost::PollAll() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) Handle(event);
+  if (SdlWindowGone()) {
+    // Destroyed by another program: as good as closed. Nothing more is asked
+    // of the display, where every request about the window is an error now.
+    CloseSdlSpeaker();
+    std::_Exit(0);
+  }
+  KeepSdlWindowSizeTrue();
   FlushSdlSpeaker();
 }
 
@@ -275,12 +282,8 @@ void SdlHost::WaitForInput() {
       timeoutMs = static_cast<int>((kCursorPhaseUs - now % kCursorPhaseUs) / 1000) + 1;
     }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeoutMs)) {
-      Handle(event);
-      PollAll();
-    } else {
-      FlushSdlSpeaker();
-    }
+    if (SDL_WaitEventTimeout(&event, timeoutMs)) Handle(event);
+    PollAll();
   }
 }
 

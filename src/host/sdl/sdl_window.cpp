@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "host/letterbox.h"
+#include "host/sdl/x11_window.h"
 #include "pc/render.h"
 
 namespace {
@@ -11,6 +12,19 @@ SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 SDL_Cursor* arrow = nullptr;
+
+// SDL takes a request for full screen (or back) as done at once and says so
+// in the window's size; without a window manager nobody carries it out, and
+// the picture would be placed for a size the window does not have. A while
+// after each request the real size is compared with SDL's.
+constexpr Uint32 kSizeCheckDelayMs = 500;
+bool sizeCheckPending = false;
+Uint32 sizeCheckAtMs = 0;
+
+void CheckSizeSoon() {
+  sizeCheckPending = true;
+  sizeCheckAtMs = SDL_GetTicks() + kSizeCheckDelayMs;
+}
 
 // The factor asked for (twice the screen unless told otherwise) where the
 // desktop has room, else the largest whole factor that fits, at least one.
@@ -70,6 +84,8 @@ bool CreateSdlWindow(int scale, bool fullscreen) {
   if (arrow != nullptr) SDL_SetCursor(arrow);
   SDL_ShowCursor(SDL_ENABLE);
   SDL_ShowWindow(window);
+  WatchX11Window(window);
+  CheckSizeSoon();  // a window that starts full screen is a request too
   // The first frames cost far more than later ones (shaders, buffers): pay
   // for them now rather than in the middle of the game's first tune.
   static const std::uint32_t black[kFrameWidth * kFrameHeight] = {};
@@ -87,10 +103,31 @@ void ReshowSdlFrame() {
   if (texture != nullptr) Draw();
 }
 
+void KeepSdlWindowSizeTrue() {
+  if (!sizeCheckPending || !SDL_TICKS_PASSED(SDL_GetTicks(), sizeCheckAtMs)) return;
+  sizeCheckPending = false;
+  int realWidth = 0;
+  int realHeight = 0;
+  if (!RealX11WindowSize(window, realWidth, realHeight)) return;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  if (width == realWidth && height == realHeight) return;
+  // Not as asked: the window stays as it is, and SDL is told its true size
+  // (which also brings a size event, and with it a frame drawn to fit).
+  SDL_SetWindowFullscreen(window, 0);
+  SDL_SetWindowSize(window, realWidth, realHeight);
+}
+
+bool SdlWindowGone() {
+  return X11WindowGone();
+}
+
 void ToggleSdlFullscreen() {
   if (window == nullptr) return;
   const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  CheckSizeSoon();
 }
 
 bool SdlWindowPointToScreen(int windowX, int windowY, int& screenX, int& screenY) {

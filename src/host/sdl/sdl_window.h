@@ -14,6 +14,12 @@ void ShowSdlFrame(const std::uint32_t* rgb);
 // Shows the last frame again (after the window was uncovered or resized).
 void ReshowSdlFrame();
 void ToggleSdlFullscreen();
+// Call often: where a request for full screen or back was not carried out (no
+// window manager), SDL is put right about the window's size.
+void KeepSdlWindowSizeTrue();
+// True once the window was destroyed from outside; the program should end as
+// if it had been closed.
+bool SdlWindowGone();
 // The screen pixel under a point of the window (in the window's units, as
 // mouse events give it); false in the black around the picture.
 bool SdlWindowPointToScreen(int windowX, int windowY, int& screenX, int& screenY);

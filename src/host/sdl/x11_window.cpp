@@ -1,0 +1,55 @@
+#include "host/sdl/x11_window.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+Window watched = 0;
+bool gone = false;
+XErrorHandler previousHandler = nullptr;
+
+bool X11Info(SDL_Window* window, SDL_SysWMinfo& info) {
+  SDL_VERSION(&info.version);
+  return window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
+         info.subsystem == SDL_SYSWM_X11;
+}
+
+// Xlib ends the program on any error it is told of. A request about our
+// window once it has been destroyed from outside is no fault of the game:
+// from then on errors are noted and the host ends as if the window had been
+// closed. Any other error goes where it went before.
+int OnXError(Display* display, XErrorEvent* error) {
+  if (gone || (watched != 0 && error->resourceid == watched)) {
+    gone = true;
+    return 0;
+  }
+  return previousHandler != nullptr ? previousHandler(display, error) : 0;
+}
+
+}  // namespace
+
+void WatchX11Window(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!X11Info(window, info)) return;
+  watched = info.info.x11.window;
+  gone = false;
+  if (previousHandler == nullptr) previousHandler = XSetErrorHandler(OnXError);
+}
+
+bool RealX11WindowSize(SDL_Window* window, int& width, int& height) {
+  SDL_SysWMinfo info;
+  if (gone || !X11Info(window, info)) return false;
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) {
+    return false;
+  }
+  width = attributes.width;
+  height = attributes.height;
+  return true;
+}
+
+bool X11WindowGone() {
+  return gone;
+}
