@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pc/cp437.h"
+#include "pc/dirty_region.h"
 #include "pc/graphics.h"
 #include "pc/keyboard.h"
 
@@ -11,11 +12,33 @@ TextConsole gConsole = {{}, 1, 1, kDefaultTextColor, false};
 
 namespace {
 
+// The cells written since the screen was last marked changed: one box per
+// write, however many characters it puts.
+ScreenRect written = {0, 0, 0, 0};
+
+void NoteWritten(const ScreenRect& r) {
+  written = UnionRect(written, r);
+}
+
+// While a line is read the host draws the cursor in its cell, so the cell it
+// leaves and the one it reaches both change.
+void NoteCursorCell() {
+  if (gConsole.reading) NoteWritten(ConsoleCellsRect(gConsole.column, gConsole.row,
+                                                     gConsole.column, gConsole.row));
+}
+
+void MarkConsoleChanged() {
+  MarkDirty(written);
+  written = {0, 0, 0, 0};
+  MarkScreenChanged();
+}
+
 void ScrollUp() {
   std::memmove(&gConsole.cell[0][0], &gConsole.cell[1][0],
                sizeof(ConsoleCell) * kConsoleColumns * (kConsoleRows - 1));
   for (int c = 0; c < kConsoleColumns; ++c)
     gConsole.cell[kConsoleRows - 1][c] = {' ', gConsole.color};
+  NoteWritten(ConsoleRect());
 }
 
 void NextLine() {
@@ -29,6 +52,7 @@ void NextLine() {
 
 void PutChar(std::uint8_t ch) {
   gConsole.cell[gConsole.row - 1][gConsole.column - 1] = {ch, gConsole.color};
+  NoteWritten(ConsoleCellsRect(gConsole.column, gConsole.row, gConsole.column, gConsole.row));
   if (gConsole.column < kConsoleColumns) {
     ++gConsole.column;
   } else {
@@ -44,13 +68,16 @@ void ClearConsole() {
   }
   gConsole.column = 1;
   gConsole.row = 1;
-  MarkScreenChanged();
+  NoteWritten(ConsoleRect());
+  MarkConsoleChanged();
 }
 
 void CloseGraphics() {
   gScreenMode = ScreenMode::kText;
   gConsole.color = kDefaultTextColor;
   ClearConsole();
+  // The black bands above and below the console replace the graphics too.
+  MarkDirtyScreen();
 }
 
 void MoveConsoleCursor(int column, int row) {
@@ -71,12 +98,12 @@ void WriteConsole(const char* text) {
       PutChar(static_cast<std::uint8_t>(*p));
     }
   }
-  MarkScreenChanged();
+  MarkConsoleChanged();
 }
 
 void WriteConsoleChars(const char* chars, int count) {
   for (int i = 0; i < count; ++i) PutChar(static_cast<std::uint8_t>(chars[i]));
-  MarkScreenChanged();
+  MarkConsoleChanged();
 }
 
 void WriteConsole(long value, int width) {
@@ -87,7 +114,7 @@ void WriteConsole(long value, int width) {
 
 void WriteConsoleLineEnd() {
   NextLine();
-  MarkScreenChanged();
+  MarkConsoleChanged();
 }
 
 int ReadConsoleLine(char* out, int maxLength) {
@@ -98,7 +125,8 @@ int ReadConsoleLine(char* out, int maxLength) {
   char line[kConsoleColumns + 1];
   int length = 0;
   gConsole.reading = true;
-  MarkScreenChanged();
+  NoteCursorCell();
+  MarkConsoleChanged();
   for (;;) {
     const std::uint8_t key = GetKey();
     if (key == 0) {
@@ -109,9 +137,11 @@ int ReadConsoleLine(char* out, int maxLength) {
     if (key == kKeyBackspace) {
       if (length > 0) {
         --length;
+        NoteCursorCell();
         --gConsole.column;
         gConsole.cell[gConsole.row - 1][gConsole.column - 1] = {' ', gConsole.color};
-        MarkScreenChanged();
+        NoteCursorCell();
+        MarkConsoleChanged();
       }
       continue;
     }
@@ -119,11 +149,13 @@ int ReadConsoleLine(char* out, int maxLength) {
     if (gConsole.column >= kConsoleColumns || length >= kConsoleColumns) continue;
     line[length++] = static_cast<char>(key);
     PutChar(key);
-    MarkScreenChanged();
+    NoteCursorCell();
+    MarkConsoleChanged();
   }
+  NoteCursorCell();
   gConsole.reading = false;
   NextLine();
-  MarkScreenChanged();
+  MarkConsoleChanged();
   const int kept = length < maxLength ? length : (maxLength < 0 ? 0 : maxLength);
   std::memcpy(out, line, static_cast<std::size_t>(kept));
   out[kept] = '\0';

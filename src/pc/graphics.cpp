@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "pc/dirty_region.h"
 #include "pc/host.h"
 #include "pc/stroke_font.h"
 
@@ -30,6 +31,12 @@ void Report(DrawKind kind, int a = 0, int b = 0, int c = 0, int d = 0, int e = 0
   CurrentHost().OnDraw(op);
 }
 
+// Every change of the screen both raises the version and records where.
+void MarkChanged(const ScreenRect& r) {
+  MarkDirty(r);
+  MarkScreenChanged();
+}
+
 void Order(int& lo, int& hi) {
   if (lo > hi) {
     const int t = lo;
@@ -42,15 +49,16 @@ void FillRect(int x1, int y1, int x2, int y2) {
   Order(x1, x2);
   Order(y1, y2);
   for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) PutPixel(x, y, FillPixelColor(x, y));
+    for (int x = x1; x <= x2; ++x) PutPixelQuietly(x, y, FillPixelColor(x, y));
   }
 }
 
 void Outline(int x1, int y1, int x2, int y2) {
-  DrawLine(x1, y1, x2, y1);
-  DrawLine(x2, y1, x2, y2);
-  DrawLine(x2, y2, x1, y2);
-  DrawLine(x1, y2, x1, y1);
+  const std::uint8_t c = gGraphics.drawColor;
+  PlotLineQuietly(x1, y1, x2, y1, c);
+  PlotLineQuietly(x2, y1, x2, y2, c);
+  PlotLineQuietly(x2, y2, x1, y2, c);
+  PlotLineQuietly(x1, y2, x1, y1, c);
 }
 
 // Flood fill state: static, so a fill allocates nothing. A seen-map lets the
@@ -74,7 +82,7 @@ bool OpenGraphics() {
   gGraphics.fillColor = kWhite;
   gGraphics.textSize = 1;
   gScreenMode = ScreenMode::kGraphics;
-  MarkScreenChanged();
+  MarkChanged({0, 0, kScreenWidth, kScreenHeight});
   Report(DrawKind::kOpen);
   return true;
 }
@@ -100,23 +108,32 @@ std::uint8_t FillPixelColor(int x, int y) {
 }
 
 void PutPixel(int x, int y, std::uint8_t color) {
+  PutPixelQuietly(x, y, color);
+  MarkChanged({x, y, x + 1, y + 1});
+}
+
+void PutPixelQuietly(int x, int y, std::uint8_t color) {
   if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
   gGraphics.pixel[y][x] = color;
 }
 
 void DrawLine(int x1, int y1, int x2, int y2) {
   PlotLine(x1, y1, x2, y2, gGraphics.drawColor);
-  MarkScreenChanged();
 }
 
 void PlotLine(int x1, int y1, int x2, int y2, std::uint8_t color) {
+  PlotLineQuietly(x1, y1, x2, y2, color);
+  MarkChanged(RectBetween(x1, y1, x2, y2));
+}
+
+void PlotLineQuietly(int x1, int y1, int x2, int y2, std::uint8_t color) {
   const int dx = x2 > x1 ? x2 - x1 : x1 - x2;
   const int dy = y2 > y1 ? y2 - y1 : y1 - y2;
   const int sx = x1 < x2 ? 1 : -1;
   const int sy = y1 < y2 ? 1 : -1;
   int err = dx - dy;
   for (;;) {
-    PutPixel(x1, y1, color);
+    PutPixelQuietly(x1, y1, color);
     if (x1 == x2 && y1 == y2) break;
     const int e2 = 2 * err;
     if (e2 > -dy) {
@@ -132,13 +149,13 @@ void PlotLine(int x1, int y1, int x2, int y2, std::uint8_t color) {
 
 void DrawRectangle(int x1, int y1, int x2, int y2) {
   Outline(x1, y1, x2, y2);
-  MarkScreenChanged();
+  MarkChanged(RectBetween(x1, y1, x2, y2));
   Report(DrawKind::kRectangle, x1, y1, x2, y2);
 }
 
 void FillBar(int x1, int y1, int x2, int y2) {
   FillRect(x1, y1, x2, y2);
-  MarkScreenChanged();
+  MarkChanged(RectBetween(x1, y1, x2, y2));
   Report(DrawKind::kBar, x1, y1, x2, y2);
 }
 
@@ -149,14 +166,17 @@ void DrawBar3D(int x1, int y1, int x2, int y2, int depth, bool top) {
   Outline(x1, y1, x2, y2);
   // The raised edges: the right side and (when asked) the top, pushed back by
   // depth to the right and upwards at 45 degrees.
-  DrawLine(x2, y2, x2 + depth, y2 - depth);
-  DrawLine(x2 + depth, y2 - depth, x2 + depth, y1 - depth);
+  const std::uint8_t c = gGraphics.drawColor;
+  PlotLineQuietly(x2, y2, x2 + depth, y2 - depth, c);
+  PlotLineQuietly(x2 + depth, y2 - depth, x2 + depth, y1 - depth, c);
   if (top) {
-    DrawLine(x2, y1, x2 + depth, y1 - depth);
-    DrawLine(x1, y1, x1 + depth, y1 - depth);
-    DrawLine(x1 + depth, y1 - depth, x2 + depth, y1 - depth);
+    PlotLineQuietly(x2, y1, x2 + depth, y1 - depth, c);
+    PlotLineQuietly(x1, y1, x1 + depth, y1 - depth, c);
+    PlotLineQuietly(x1 + depth, y1 - depth, x2 + depth, y1 - depth, c);
   }
-  MarkScreenChanged();
+  // The box with its pushed-back edges, whichever way depth points.
+  MarkChanged(UnionRect(RectBetween(x1, y1, x2, y2),
+                        RectBetween(x1 + depth, y1 - depth, x2 + depth, y2 - depth)));
   Report(DrawKind::kBar3D, x1, y1, x2, y2, depth);
 }
 
@@ -167,14 +187,14 @@ void DrawCircle(int cx, int cy, int radius) {
   int err = 1 - radius;
   const std::uint8_t c = gGraphics.drawColor;
   while (x >= y) {
-    PutPixel(cx + x, cy + y, c);
-    PutPixel(cx + y, cy + x, c);
-    PutPixel(cx - y, cy + x, c);
-    PutPixel(cx - x, cy + y, c);
-    PutPixel(cx - x, cy - y, c);
-    PutPixel(cx - y, cy - x, c);
-    PutPixel(cx + y, cy - x, c);
-    PutPixel(cx + x, cy - y, c);
+    PutPixelQuietly(cx + x, cy + y, c);
+    PutPixelQuietly(cx + y, cy + x, c);
+    PutPixelQuietly(cx - y, cy + x, c);
+    PutPixelQuietly(cx - x, cy + y, c);
+    PutPixelQuietly(cx - x, cy - y, c);
+    PutPixelQuietly(cx - y, cy - x, c);
+    PutPixelQuietly(cx + y, cy - x, c);
+    PutPixelQuietly(cx + x, cy - y, c);
     ++y;
     if (err < 0) {
       err += 2 * y + 1;
@@ -183,7 +203,7 @@ void DrawCircle(int cx, int cy, int radius) {
       err += 2 * (y - x) + 1;
     }
   }
-  MarkScreenChanged();
+  MarkChanged(RectBetween(cx - radius, cy - radius, cx + radius, cy + radius));
   Report(DrawKind::kCircle, cx, cy, radius);
 }
 
@@ -194,6 +214,7 @@ void FloodFillArea(int sx, int sy, int borderColor) {
   if (gGraphics.pixel[sy][sx] == border) return;
   std::memset(seen, 0, sizeof seen);
   int top = 0;
+  ScreenRect filled = {sx, sy, sx, sy};  // grows with every run filled
   fillStack[top++] = {static_cast<std::int16_t>(sx), static_cast<std::int16_t>(sy)};
   auto open = [&](int x, int y) { return !seen[y][x] && gGraphics.pixel[y][x] != border; };
   while (top > 0) {
@@ -208,6 +229,7 @@ void FloodFillArea(int sx, int sy, int borderColor) {
       seen[y][x] = true;
       gGraphics.pixel[y][x] = FillPixelColor(x, y);
     }
+    filled = UnionRect(filled, {left, y, right + 1, y + 1});
     // One seed per run of open pixels above and below.
     for (int ny = y - 1; ny <= y + 1; ny += 2) {
       if (ny < 0 || ny >= kScreenHeight) continue;
@@ -223,7 +245,7 @@ void FloodFillArea(int sx, int sy, int borderColor) {
       }
     }
   }
-  MarkScreenChanged();
+  MarkChanged(filled);
 }
 
 void SetTextFont(int /*font*/, int /*direction*/, int size) {
@@ -232,7 +254,6 @@ void SetTextFont(int /*font*/, int /*direction*/, int size) {
 }
 
 void DrawText(int x, int y, const char* text) {
-  DrawStrokeText(x, y, text, gGraphics.textSize, gGraphics.drawColor);
-  MarkScreenChanged();
+  MarkChanged(DrawStrokeText(x, y, text, gGraphics.textSize, gGraphics.drawColor));
   Report(DrawKind::kText, x, y, 0, 0, 0, text);
 }

@@ -35,7 +35,8 @@ struct GraphicsScreen {
 extern GraphicsScreen gGraphics;
 
 // Which screen the window shows, and a counter that every change to either
-// screen raises, so hosts redraw only when something changed.
+// screen raises, so hosts redraw only when something changed (the rectangles
+// that changed are kept in pc/dirty_region.h).
 extern ScreenMode gScreenMode;
 extern std::uint32_t gScreenVersion;
 inline void MarkScreenChanged() {
@@ -64,3 +65,8 @@ void PutPixel(int x, int y, std::uint8_t color);
 void DrawLine(int x1, int y1, int x2, int y2);
 // A one-pixel line in the given colour, both ends included; clipped to the screen.
 void PlotLine(int x1, int y1, int x2, int y2, std::uint8_t color);
+
+// PutPixel and PlotLine without marking the screen changed, for operations
+// that mark their whole extent once instead of every pixel they plot.
+void PutPixelQuietly(int x, int y, std::uint8_t color);
+void PlotLineQuietly(int x1, int y1, int x2, int y2, std::uint8_t color);

@@ -4,59 +4,84 @@
 #include "pc/console_font.h"
 #include "pc/graphics.h"
 
+static_assert(kFrameWidth == kScreenWidth && kFrameHeight == kScreenHeight);
+
 namespace {
 
 // The cursor is an underline over the two bottom rows of its cell, as on the PC.
 constexpr int kCursorFirstRow = 14;
+constexpr int kConsoleBottom = kConsoleTop + kConsoleRows * kConsoleGlyphHeight;
 
-void RenderGraphics(std::uint32_t* rgb) {
-  for (int y = 0; y < kFrameHeight; ++y) {
-    for (int x = 0; x < kFrameWidth; ++x)
-      rgb[y * kFrameWidth + x] = kPalette[gGraphics.pixel[y][x] & 15];
+void RenderGraphics(std::uint32_t* rgb, const ScreenRect& r) {
+  for (int y = r.y0; y < r.y1; ++y) {
+    const std::uint8_t* in = gGraphics.pixel[y];
+    std::uint32_t* out = rgb + y * kFrameWidth;
+    for (int x = r.x0; x < r.x1; ++x) out[x] = kPalette[in[x] & 15];
   }
 }
 
-void RenderCell(std::uint32_t* rgb, int column, int row, const ConsoleCell& cell) {
-  const std::uint8_t* glyph = ConsoleGlyph(cell.character);
-  const std::uint32_t ink = kPalette[cell.color & 15];
-  const int left = column * kConsoleGlyphWidth;
-  const int top = kConsoleTop + row * kConsoleGlyphHeight;
-  for (int gy = 0; gy < kConsoleGlyphHeight; ++gy) {
-    std::uint32_t* out = rgb + (top + gy) * kFrameWidth + left;
-    const unsigned bits = glyph != nullptr ? glyph[gy] : 0u;
-    for (int gx = 0; gx < kConsoleGlyphWidth; ++gx)
-      out[gx] = (bits & (0x80u >> gx)) != 0 ? ink : kPalette[0];
-  }
-}
-
-void RenderCursor(std::uint32_t* rgb, std::int64_t nowUs) {
-  if (!gConsole.reading || nowUs % kCursorBlinkPeriodUs >= kCursorBlinkPeriodUs / 2) return;
-  if (gConsole.column < 1 || gConsole.column > kConsoleColumns || gConsole.row < 1 ||
-      gConsole.row > kConsoleRows)
+// One pixel row of the console, columns x0 to x1 (not included).
+void RenderConsoleRow(std::uint32_t* out, int y, int x0, int x1) {
+  if (y < kConsoleTop || y >= kConsoleBottom) {
+    for (int x = x0; x < x1; ++x) out[x] = kPalette[0];
     return;
-  const std::uint32_t ink = kPalette[gConsole.color & 15];
-  const int left = (gConsole.column - 1) * kConsoleGlyphWidth;
-  const int top = kConsoleTop + (gConsole.row - 1) * kConsoleGlyphHeight;
-  for (int gy = kCursorFirstRow; gy < kConsoleGlyphHeight; ++gy) {
-    for (int gx = 0; gx < kConsoleGlyphWidth; ++gx) rgb[(top + gy) * kFrameWidth + left + gx] = ink;
+  }
+  const int row = (y - kConsoleTop) / kConsoleGlyphHeight;
+  const int gy = (y - kConsoleTop) % kConsoleGlyphHeight;
+  int x = x0;
+  while (x < x1) {
+    const int column = x / kConsoleGlyphWidth;
+    const int cellEnd = (column + 1) * kConsoleGlyphWidth;
+    const int end = cellEnd < x1 ? cellEnd : x1;
+    const ConsoleCell& cell = gConsole.cell[row][column];
+    const std::uint8_t* glyph = ConsoleGlyph(cell.character);
+    const unsigned bits = glyph != nullptr ? glyph[gy] : 0u;
+    const std::uint32_t ink = kPalette[cell.color & 15];
+    for (; x < end; ++x) {
+      const int gx = x - column * kConsoleGlyphWidth;
+      out[x] = (bits & (0x80u >> gx)) != 0 ? ink : kPalette[0];
+    }
   }
 }
 
-void RenderConsole(std::uint32_t* rgb, std::int64_t nowUs) {
-  for (int i = 0; i < kFrameWidth * kFrameHeight; ++i) rgb[i] = kPalette[0];
-  for (int row = 0; row < kConsoleRows; ++row) {
-    for (int column = 0; column < kConsoleColumns; ++column)
-      RenderCell(rgb, column, row, gConsole.cell[row][column]);
+void RenderCursor(std::uint32_t* rgb, const ScreenRect& r, std::int64_t nowUs) {
+  if (nowUs % kCursorBlinkPeriodUs >= kCursorBlinkPeriodUs / 2) return;
+  ScreenRect cell = TextCursorRect();
+  if (IsEmptyRect(cell)) return;
+  const std::uint32_t ink = kPalette[gConsole.color & 15];
+  const int y0 = cell.y0 + kCursorFirstRow > r.y0 ? cell.y0 + kCursorFirstRow : r.y0;
+  const int y1 = cell.y1 < r.y1 ? cell.y1 : r.y1;
+  const int x0 = cell.x0 > r.x0 ? cell.x0 : r.x0;
+  const int x1 = cell.x1 < r.x1 ? cell.x1 : r.x1;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) rgb[y * kFrameWidth + x] = ink;
   }
-  RenderCursor(rgb, nowUs);
+}
+
+void RenderConsole(std::uint32_t* rgb, const ScreenRect& r, std::int64_t nowUs) {
+  for (int y = r.y0; y < r.y1; ++y) RenderConsoleRow(rgb + y * kFrameWidth, y, r.x0, r.x1);
+  RenderCursor(rgb, r, nowUs);
 }
 
 }  // namespace
 
 void RenderScreen(std::uint32_t* rgb, std::int64_t nowUs) {
+  RenderScreenRect(rgb, {0, 0, kFrameWidth, kFrameHeight}, nowUs);
+}
+
+void RenderScreenRect(std::uint32_t* rgb, const ScreenRect& rect, std::int64_t nowUs) {
+  const ScreenRect r = ClipToScreen(rect);
+  if (IsEmptyRect(r)) return;
   if (gScreenMode == ScreenMode::kGraphics) {
-    RenderGraphics(rgb);
+    RenderGraphics(rgb, r);
   } else {
-    RenderConsole(rgb, nowUs);
+    RenderConsole(rgb, r, nowUs);
   }
+}
+
+ScreenRect TextCursorRect() {
+  if (!gConsole.reading || gConsole.column < 1 || gConsole.column > kConsoleColumns ||
+      gConsole.row < 1 || gConsole.row > kConsoleRows)
+    return {0, 0, 0, 0};
+  return ConsoleCellsRect(gConsole.column, gConsole.row, gConsole.column, gConsole.row);
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "pc/dirty_region.h"
+
 constexpr int kFrameWidth = 640;
 constexpr int kFrameHeight = 480;
 
@@ -15,3 +17,12 @@ constexpr std::int64_t kCursorBlinkPeriodUs = 500000;
 // Fills rgb (kFrameWidth * kFrameHeight pixels, 0xRRGGBB, row by row) with the
 // current screen. nowUs drives the blinking text cursor while a line is read.
 void RenderScreen(std::uint32_t* rgb, std::int64_t nowUs);
+
+// The same for one rectangle of the frame only (cut to the frame); the rest
+// of rgb, which still has the whole frame's size, is left as it was.
+void RenderScreenRect(std::uint32_t* rgb, const ScreenRect& rect, std::int64_t nowUs);
+
+// The cell the text cursor blinks in, empty when no line is being read. The
+// blinking changes no record, so a host adds this to what it redraws when the
+// blink turns on or off.
+ScreenRect TextCursorRect();

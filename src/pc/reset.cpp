@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "pc/console.h"
+#include "pc/dirty_region.h"
 #include "pc/graphics.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
@@ -14,6 +15,9 @@ void ResetPc() {
   gConsole.color = kDefaultTextColor;
   gConsole.reading = false;
   ClearConsole();
+  // Whatever a host kept of the old screen is stale.
+  ClearDirtyRegion();
+  MarkDirtyScreen();
   ClearKeyQueue();
   StopListening();
   ResetTimeline();

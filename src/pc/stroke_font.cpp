@@ -59,9 +59,11 @@ int Advance(const StrokeGlyph* glyph) {
 
 }  // namespace
 
-void DrawStrokeText(int x, int y, const char* text, int size, std::uint8_t color) {
+ScreenRect DrawStrokeText(int x, int y, const char* text, int size, std::uint8_t color) {
   Load();
   size = ClampSize(size);
+  // Strokes are straight, so the box of their end points holds every pixel.
+  ScreenRect drawn = {0, 0, 0, 0};
   int pen = 0;  // font units from the left edge of the text
   for (const char* p = text; *p != '\0'; ++p) {
     const StrokeGlyph* glyph = GlyphFor(*p);
@@ -73,16 +75,18 @@ void DrawStrokeText(int x, int y, const char* text, int size, std::uint8_t color
         const int px = x + ToPixels(pen + point.x - glyph->left, size);
         const int py = y + ToPixels(point.y - kCapTop, size);
         if (point.continuesStroke) {
-          PlotLine(lastX, lastY, px, py, color);
+          PlotLineQuietly(lastX, lastY, px, py, color);
         } else {
-          PutPixel(px, py, color);
+          PutPixelQuietly(px, py, color);
         }
+        drawn = UnionRect(drawn, {px, py, px + 1, py + 1});
         lastX = px;
         lastY = py;
       }
     }
     pen += Advance(glyph);
   }
+  return drawn;
 }
 
 int StrokeTextWidth(const char* text, int size) {
