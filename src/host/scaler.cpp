@@ -27,15 +27,16 @@ void FillBlack(const PixelSurface& surface, int x0, int y0, int x1, int y1) {
   y1 = Min(y1, surface.height);
   if (x0 >= x1) return;
   for (int y = y0; y < y1; ++y) {
-    std::memset(RowOf(surface, y) + x0, 0, static_cast<std::size_t>(x1 - x0) * sizeof(std::uint32_t));
+    std::memset(RowOf(surface, y) + x0, 0,
+                static_cast<std::size_t>(x1 - x0) * sizeof(std::uint32_t));
   }
 }
 
 // One frame row, frame columns x0 to x1, widened by factor into out, which
 // starts at output column outLeft; only output columns from cut0 to cut1 are
 // written (the surface's edges).
-void WidenRow(const std::uint32_t* in, int x0, int x1, int factor, std::uint32_t* out,
-              int outLeft, int cut0, int cut1) {
+void WidenRow(const std::uint32_t* in, int x0, int x1, int factor, std::uint32_t* out, int outLeft,
+              int cut0, int cut1) {
   if (factor == 1) {
     const int from = Max(outLeft + x0, cut0);
     const int to = Min(outLeft + x1, cut1);

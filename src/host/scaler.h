@@ -20,8 +20,7 @@ struct PixelSurface {
 
 // The letterbox of FitLetterbox with the factor at most largestFactor, the
 // picture centred in what is then left over.
-Letterbox PlaceScaledFrame(int surfaceWidth, int surfaceHeight,
-                           int largestFactor = kLargestFactor);
+Letterbox PlaceScaledFrame(int surfaceWidth, int surfaceHeight, int largestFactor = kLargestFactor);
 
 // Writes rect of rgb (the whole kFrameWidth x kFrameHeight frame, row by row)
 // into the surface, every pixel a factor x factor block at the box's place,

@@ -23,8 +23,8 @@ void NoteWritten(const ScreenRect& r) {
 // While a line is read the host draws the cursor in its cell, so the cell it
 // leaves and the one it reaches both change.
 void NoteCursorCell() {
-  if (gConsole.reading) NoteWritten(ConsoleCellsRect(gConsole.column, gConsole.row,
-                                                     gConsole.column, gConsole.row));
+  if (gConsole.reading)
+    NoteWritten(ConsoleCellsRect(gConsole.column, gConsole.row, gConsole.column, gConsole.row));
 }
 
 void MarkConsoleChanged() {
