@@ -29,9 +29,6 @@ void WriteConsole(const char* text);
 // Exactly count characters as they are, none of them taken as a line end
 // (names from a file may hold any byte).
 void WriteConsoleChars(const char* chars, int count);
-// Exactly count characters as they are, none of them taken as a line end
-// (names from a file may hold any byte).
-void WriteConsoleChars(const char* chars, int count);
 // An integer in decimal, right-aligned in width (0: just the digits).
 void WriteConsole(long value, int width);
 void WriteConsoleLineEnd();
