@@ -262,7 +262,8 @@ class HeldSignals {
   struct sigaction previous[kCount];
 };
 
-// Under the lock: the table as the file holds it now, changed by update, back.
+// Under the lock: the table as the file holds it now with the result entered
+// (or exactly the table given), written back.
 bool SaveLocked(const TopTenTable* exact, const ResultEntry* entered) {
   ResultsFileSystem& fs = CurrentResultsFileSystem();
   HeldSignals held;
