@@ -4,10 +4,11 @@
 
 #include "pc/render.h"
 
-Letterbox FitLetterbox(int outputWidth, int outputHeight) {
+Letterbox FitLetterbox(int outputWidth, int outputHeight, int largestFactor) {
   const int across = outputWidth / kFrameWidth;
   const int down = outputHeight / kFrameHeight;
   int factor = across < down ? across : down;
+  if (largestFactor > 0 && factor > largestFactor) factor = largestFactor;
   if (factor < 1) factor = 1;
   Letterbox box;
   box.factor = factor;

@@ -14,7 +14,8 @@ struct Letterbox {
 };
 
 // The picture in an output (the renderer's drawing area) of this many pixels.
-Letterbox FitLetterbox(int outputWidth, int outputHeight);
+// largestFactor caps the factor (0: none), the picture still centred.
+Letterbox FitLetterbox(int outputWidth, int outputHeight, int largestFactor = 0);
 
 // The screen pixel under output pixel (x, y); false in the black around the
 // picture and anywhere off it.

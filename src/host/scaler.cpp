@@ -78,16 +78,7 @@ void WidenRow(const std::uint32_t* in, int x0, int x1, int factor, std::uint32_t
 }  // namespace
 
 Letterbox PlaceScaledFrame(int surfaceWidth, int surfaceHeight, int largestFactor) {
-  Letterbox box = FitLetterbox(surfaceWidth, surfaceHeight);
-  if (largestFactor < 1) largestFactor = 1;
-  if (box.factor > largestFactor) {
-    box.factor = largestFactor;
-    box.width = kFrameWidth * largestFactor;
-    box.height = kFrameHeight * largestFactor;
-    box.left = (surfaceWidth - box.width) / 2;
-    box.top = (surfaceHeight - box.height) / 2;
-  }
-  return box;
+  return FitLetterbox(surfaceWidth, surfaceHeight, largestFactor < 1 ? 1 : largestFactor);
 }
 
 void ScaleFrameRect(const std::uint32_t* rgb, const ScreenRect& rect, const Letterbox& box,
