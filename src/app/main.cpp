@@ -77,6 +77,13 @@ int main(int argc, char** argv) {
   settings.fullscreen = options.fullscreen;
   settings.muted = options.mute;
   settings.volumePercent = options.volumePercent;
+  // The environment may choose the way frames are shown where the command
+  // line does not; an unknown value there is no reason to refuse to play.
+  const char* environment = std::getenv("DURIX_RENDERER");
+  const std::string renderer =
+      !options.renderer.empty() ? options.renderer : (environment != nullptr ? environment : "");
+  if (renderer == "surface") settings.presenter = SdlPresenter::kSurface;
+  if (renderer == "gpu") settings.presenter = SdlPresenter::kRenderer;
   ConfigureSdlHost(settings);
 
   SetHost(&SdlHostInstance());

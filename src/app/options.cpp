@@ -55,7 +55,8 @@ OptionsAction ParseOptions(int argc, const char* const* argv, Options& options,
       value = arg.substr(equals + 1);
       hasValue = true;
     }
-    const bool takesValue = name == "--scale" || name == "--volume" || name == "--results";
+    const bool takesValue =
+        name == "--scale" || name == "--volume" || name == "--results" || name == "--renderer";
     const bool isFlag = name == "--help" || name == "--version" || name == "--fullscreen" ||
                         name == "--mute" || name == "--data-dir";
     if (!takesValue && !isFlag) return Bad(error, "unknown option '" + std::string(name) + "'");
@@ -84,6 +85,11 @@ OptionsAction ParseOptions(int argc, const char* const* argv, Options& options,
       if (!ParseNumber(value, 0, 100, true, options.volumePercent)) {
         return Bad(error, "--volume takes a percentage from 0 to 100, not " + quoted);
       }
+    } else if (name == "--renderer") {
+      if (value != "auto" && value != "surface" && value != "gpu") {
+        return Bad(error, "--renderer takes auto, surface or gpu, not " + quoted);
+      }
+      options.renderer = value;
     } else if (name == "--results") {
       if (value.empty()) return Bad(error, "--results takes a file name, not ''");
       if (value.size() > kResultsPathMax - 8)
@@ -113,6 +119,9 @@ const char* UsageText() {
          "  --results FILE      keep the table of the best ten in FILE\n"
          "  --data-dir          keep it in $XDG_DATA_HOME/durix/DURIX.RES\n"
          "                      (~/.local/share/durix/DURIX.RES), as the menu entry does\n"
+         "  --renderer WAY      how frames reach the window: surface (written into the\n"
+         "                      window's own pixels), gpu (through SDL's renderer) or auto\n"
+         "                      (the default: surface where its pixels suit the game's)\n"
          "  -h, --help          show this help and end\n"
          "  --version           show the version and end\n"
          "\n"

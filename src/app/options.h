@@ -20,6 +20,9 @@ struct Options {
   int volumePercent = 50;
   std::string resultsFile;  // empty: DURIX.RES in the current directory
   bool dataDir = false;     // the table in the user's data directory
+  // How frames reach the window: "auto", "surface" or "gpu"; empty: the
+  // environment's DURIX_RENDERER, else auto.
+  std::string renderer;
 };
 
 // Reads argv[1..argc-1] into options. For kBadUsage, error is the one line to

@@ -16,6 +16,7 @@
 #include "host/sdl/tone_wave.h"
 #include "pc/console.h"
 #include "pc/cp437.h"
+#include "pc/dirty_region.h"
 #include "pc/graphics.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
@@ -105,7 +106,7 @@ bool SdlHost::OpenWindow() {
     QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     if (!ShowsOnScreen(SDL_GetCurrentVideoDriver()) ||
-        !CreateSdlWindow(settings.scale, settings.fullscreen)) {
+        !CreateSdlWindow(settings.scale, settings.fullscreen, settings.presenter)) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return false;
     }
@@ -219,10 +220,21 @@ void SdlHost::ShowIfDue(std::int64_t deadline) {
     // a small lag is accepted, and after a while any lag.
     if (deadline - now + kAllowedLagUs < showCostUs && sinceLast < kLongestUnshownUs) return;
   }
+  // Only what changed is converted and shown: the rectangles the drawing
+  // touched, and the text cursor's cell when its blink turned.
+  ScreenRect rects[kDirtyRectSlots + 1];
+  int count = 0;
+  const DirtyRegion region = TakeDirtyRegion();
+  for (int i = 0; i < region.count; ++i) rects[count++] = region.rect[i];
+  if (phase != shownPhase && gConsole.reading) rects[count++] = TextCursorRect();
+  if (!shownOnce) {
+    rects[0] = {0, 0, kFrameWidth, kFrameHeight};
+    count = 1;
+  }
+  for (int i = 0; i < count; ++i) RenderScreenRect(frame, rects[i], now);
   shownVersion = gScreenVersion;
   shownPhase = phase;
-  RenderScreen(frame, now);
-  ShowSdlFrame(frame);
+  ShowSdlFrame(frame, shownOnce ? rects : nullptr, count);
   shownOnce = true;
   reshow = false;
   const std::int64_t done = SdlNowUs();

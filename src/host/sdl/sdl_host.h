@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/sdl/sdl_speaker.h"
+#include "host/sdl/sdl_window.h"
 #include "pc/host.h"
 
 // How the window and the speaker start: the game as always unless the player
@@ -13,6 +14,7 @@ struct SdlHostSettings {
   bool fullscreen = false;
   bool muted = false;
   int volumePercent = kDefaultVolumePercent;
+  SdlPresenter presenter = SdlPresenter::kAuto;
 };
 void ConfigureSdlHost(const SdlHostSettings& settings);
 

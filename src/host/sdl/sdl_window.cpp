@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "host/letterbox.h"
+#include "host/scaler.h"
 #include "host/sdl/x11_window.h"
 #include "pc/render.h"
 
@@ -12,6 +13,12 @@ SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 SDL_Cursor* arrow = nullptr;
+SdlPresenter presenter = SdlPresenter::kRenderer;
+// The frame last shown, for showing again; and the surface size the black
+// border was painted for (0: paint it and the whole picture at the next frame).
+const std::uint32_t* shownRgb = nullptr;
+int paintedWidth = 0;
+int paintedHeight = 0;
 
 // SDL takes a request for full screen (or back) as done at once and says so
 // in the window's size; without a window manager nobody carries it out, and
@@ -45,7 +52,7 @@ void Draw() {
   int width = 0;
   int height = 0;
   if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0) return;
-  const Letterbox box = FitLetterbox(width, height);
+  const Letterbox box = PlaceScaledFrame(width, height);
   const SDL_Rect picture = {box.left, box.top, box.width, box.height};
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
@@ -53,32 +60,86 @@ void Draw() {
   SDL_RenderPresent(renderer);
 }
 
+// The window surface holds 0x00RRGGBB pixels, as the frame does, wherever
+// the display's format is one of these.
+bool SurfaceFitsFrame() {
+  const Uint32 format = SDL_GetWindowPixelFormat(window);
+  return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+bool CreateRenderer() {
+  // No vsync: showing a frame must never hold up a delay.
+  renderer = SDL_CreateRenderer(window, -1, 0);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer == nullptr) return false;
+  // No logical size: SDL would scale the picture its own way and rewrite
+  // the mouse's coordinates to match; Draw places the picture instead.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                              kFrameWidth, kFrameHeight);
+  if (texture == nullptr) return false;
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  return true;
+}
+
+void ShowOnSurface(const std::uint32_t* rgb, const ScreenRect* rects, int count) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (surface == nullptr) return;
+  const Letterbox box = PlaceScaledFrame(surface->w, surface->h);
+  const bool whole = rects == nullptr || surface->w != paintedWidth || surface->h != paintedHeight;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  const PixelSurface pixels = {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
+                               surface->pitch / 4};
+  SDL_Rect changed[kDirtyRectSlots + 1];
+  int changes = 0;
+  if (whole) {
+    FillLetterboxBorder(box, pixels);
+    ScaleFrameRect(rgb, {0, 0, kFrameWidth, kFrameHeight}, box, pixels);
+    paintedWidth = surface->w;
+    paintedHeight = surface->h;
+  } else {
+    for (int i = 0; i < count && changes < kDirtyRectSlots + 1; ++i) {
+      ScaleFrameRect(rgb, rects[i], box, pixels);
+      const ScreenRect r = ClipToScreen(rects[i]);
+      if (IsEmptyRect(r)) continue;
+      SDL_Rect scaled = {box.left + r.x0 * box.factor, box.top + r.y0 * box.factor,
+                         (r.x1 - r.x0) * box.factor, (r.y1 - r.y0) * box.factor};
+      const SDL_Rect all = {0, 0, surface->w, surface->h};
+      if (SDL_IntersectRect(&scaled, &all, &changed[changes])) ++changes;
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (whole) {
+    SDL_UpdateWindowSurface(window);
+  } else if (changes > 0) {
+    SDL_UpdateWindowSurfaceRects(window, changed, changes);
+  }
+}
+
 }  // namespace
 
-bool CreateSdlWindow(int scale, bool fullscreen) {
+bool CreateSdlWindow(int scale, bool fullscreen, SdlPresenter asked) {
   const int factor = StartFactor(scale);
-  // Hidden until the renderer is ready: making one may replace the window
-  // with another of a different kind.
+  // The window's own surface straight from the display, never one that SDL
+  // would emulate with a renderer of its own.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Hidden until it is ready: making a renderer may replace the window with
+  // another of a different kind.
   window = SDL_CreateWindow(
       "Durix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kFrameWidth * factor,
       kFrameHeight * factor,
       SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (window == nullptr) return false;
-  // No vsync: showing a frame must never hold up a delay.
-  renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer != nullptr) {
-    // No logical size: SDL would scale the picture its own way and rewrite
-    // the mouse's coordinates to match; Draw places the picture instead.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                kFrameWidth, kFrameHeight);
+  presenter = asked;
+  if (presenter == SdlPresenter::kAuto) {
+    presenter = SurfaceFitsFrame() ? SdlPresenter::kSurface : SdlPresenter::kRenderer;
   }
-  if (texture == nullptr) {
+  if (presenter == SdlPresenter::kRenderer && !CreateRenderer()) {
     DestroySdlWindow();
     return false;
   }
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  paintedWidth = 0;
+  paintedHeight = 0;
   // The desktop's ordinary arrow, for clicking on the cells.
   arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   if (arrow != nullptr) SDL_SetCursor(arrow);
@@ -86,21 +147,47 @@ bool CreateSdlWindow(int scale, bool fullscreen) {
   SDL_ShowWindow(window);
   WatchX11Window(window);
   CheckSizeSoon();  // a window that starts full screen is a request too
-  // The first frames cost far more than later ones (shaders, buffers): pay
-  // for them now rather than in the middle of the game's first tune.
-  static const std::uint32_t black[kFrameWidth * kFrameHeight] = {};
-  for (int i = 0; i < 3; ++i) ShowSdlFrame(black);
+  if (presenter == SdlPresenter::kRenderer) {
+    // The first frames of a renderer cost far more than later ones (shaders,
+    // buffers): pay for them now rather than in the middle of the first tune.
+    static const std::uint32_t black[kFrameWidth * kFrameHeight] = {};
+    for (int i = 0; i < 3; ++i) ShowSdlFrame(black);
+  }
   return true;
 }
 
-void ShowSdlFrame(const std::uint32_t* rgb) {
+SdlPresenter SdlWindowPresenter() {
+  return presenter;
+}
+
+void ShowSdlFrame(const std::uint32_t* rgb, const ScreenRect* rects, int count) {
+  if (window == nullptr) return;
+  shownRgb = rgb;
+  if (presenter == SdlPresenter::kSurface) {
+    ShowOnSurface(rgb, rects, count);
+    return;
+  }
   if (texture == nullptr) return;
-  SDL_UpdateTexture(texture, nullptr, rgb, kFrameWidth * static_cast<int>(sizeof(std::uint32_t)));
+  constexpr int kPitch = kFrameWidth * static_cast<int>(sizeof(std::uint32_t));
+  if (rects == nullptr) {
+    SDL_UpdateTexture(texture, nullptr, rgb, kPitch);
+  } else {
+    for (int i = 0; i < count; ++i) {
+      const ScreenRect r = ClipToScreen(rects[i]);
+      if (IsEmptyRect(r)) continue;
+      const SDL_Rect area = {r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+      SDL_UpdateTexture(texture, &area, rgb + r.y0 * kFrameWidth + r.x0, kPitch);
+    }
+  }
   Draw();
 }
 
 void ReshowSdlFrame() {
-  if (texture != nullptr) Draw();
+  if (presenter == SdlPresenter::kSurface) {
+    if (shownRgb != nullptr) ShowOnSurface(shownRgb, nullptr, 0);
+  } else if (texture != nullptr) {
+    Draw();
+  }
 }
 
 void KeepSdlWindowSizeTrue() {
@@ -131,15 +218,20 @@ void ToggleSdlFullscreen() {
 }
 
 bool SdlWindowPointToScreen(int windowX, int windowY, int& screenX, int& screenY) {
-  if (texture == nullptr) return false;
-  int outputWidth = 0;
-  int outputHeight = 0;
-  if (SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0) return false;
+  if (window == nullptr) return false;
   int windowWidth = 0;
   int windowHeight = 0;
   SDL_GetWindowSize(window, &windowWidth, &windowHeight);
-  WindowPointToOutput(windowWidth, windowHeight, outputWidth, outputHeight, windowX, windowY);
-  return ScreenPixelAt(FitLetterbox(outputWidth, outputHeight), windowX, windowY, screenX, screenY);
+  int outputWidth = windowWidth;
+  int outputHeight = windowHeight;
+  if (presenter == SdlPresenter::kRenderer) {
+    if (renderer == nullptr ||
+        SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight) != 0)
+      return false;
+    WindowPointToOutput(windowWidth, windowHeight, outputWidth, outputHeight, windowX, windowY);
+  }
+  return ScreenPixelAt(PlaceScaledFrame(outputWidth, outputHeight), windowX, windowY, screenX,
+                       screenY);
 }
 
 void DestroySdlWindow() {

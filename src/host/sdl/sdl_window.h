@@ -4,13 +4,26 @@
 
 #include <cstdint>
 
+#include "pc/dirty_region.h"
+
+// How frames reach the window: through SDL's renderer (a GPU, or a software
+// GL where there is none), or written straight into the window's own surface
+// (shared memory under X), which costs next to nothing for a 640 x 480
+// picture of 16 colours. kAuto takes the surface wherever its pixels are the
+// frame's own format.
+enum class SdlPresenter { kAuto, kSurface, kRenderer };
+
 // Makes the window, its renderer and the screen texture; the video subsystem
 // must be up. False when any of them cannot be made. scale is the whole
 // factor asked for (0: twice where the desktop has room); the largest that
 // fits is taken where it does not.
-bool CreateSdlWindow(int scale, bool fullscreen);
-// Shows a new frame of 640 x 480 pixels, 0xRRGGBB.
-void ShowSdlFrame(const std::uint32_t* rgb);
+bool CreateSdlWindow(int scale, bool fullscreen, SdlPresenter presenter);
+// The way chosen (never kAuto once the window exists).
+SdlPresenter SdlWindowPresenter();
+// Shows a frame of 640 x 480 pixels, 0xRRGGBB, of which only the count
+// rectangles changed since the last one (rects null: all of it). The frame
+// must stay in place until the next: the window may show it again.
+void ShowSdlFrame(const std::uint32_t* rgb, const ScreenRect* rects = nullptr, int count = 0);
 // Shows the last frame again (after the window was uncovered or resized).
 void ReshowSdlFrame();
 void ToggleSdlFullscreen();
