@@ -32,6 +32,15 @@ TEST(OptionsTest, NoOptionsIsTheGameAsItAlwaysWas) {
   EXPECT_EQ(parsed.options.volumePercent, 50);
   EXPECT_TRUE(parsed.options.resultsFile.empty());
   EXPECT_FALSE(parsed.options.dataDir);
+  EXPECT_TRUE(parsed.options.renderer.empty());
+}
+
+TEST(OptionsTest, TheRendererIsOneOfThree) {
+  for (const char* way : {"auto", "surface", "gpu"}) {
+    const Parsed parsed = Parse({"--renderer", way});
+    ASSERT_EQ(parsed.action, OptionsAction::kPlay) << parsed.error;
+    EXPECT_EQ(parsed.options.renderer, way);
+  }
 }
 
 TEST(OptionsTest, ReadsEveryOptionInBothForms) {
@@ -106,6 +115,8 @@ TEST(OptionsTest, AFaultyCommandLineNamesTheFaultInOneLine) {
       {{"--results"}, "'--results' needs a value"},
       {{"--results="}, "--results"},
       {{"--results", "a", "--data-dir"}, "cannot be used together"},
+      {{"--renderer", "vulkan"}, "'vulkan'"},
+      {{"--renderer"}, "'--renderer' needs a value"},
       // A fault wins over --help: nothing else happens.
       {{"--help", "--bogus"}, "'--bogus'"},
   };

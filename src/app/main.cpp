@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
   const char* environment = std::getenv("DURIX_RENDERER");
   const std::string renderer =
       !options.renderer.empty() ? options.renderer : (environment != nullptr ? environment : "");
+  if (renderer == "auto") settings.presenter = SdlPresenter::kAuto;
   if (renderer == "surface") settings.presenter = SdlPresenter::kSurface;
   if (renderer == "gpu") settings.presenter = SdlPresenter::kRenderer;
   ConfigureSdlHost(settings);

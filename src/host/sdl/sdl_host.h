@@ -14,7 +14,7 @@ struct SdlHostSettings {
   bool fullscreen = false;
   bool muted = false;
   int volumePercent = kDefaultVolumePercent;
-  SdlPresenter presenter = SdlPresenter::kAuto;
+  SdlPresenter presenter = SdlPresenter::kRenderer;
 };
 void ConfigureSdlHost(const SdlHostSettings& settings);
 
