@@ -14,7 +14,7 @@ struct SdlHostSettings {
   bool fullscreen = false;
   bool muted = false;
   int volumePercent = kDefaultVolumePercent;
-  SdlPresenter presenter = SdlPresenter::kRenderer;
+  SdlPresenter presenter = SdlPresenter::kAuto;
 };
 void ConfigureSdlHost(const SdlHostSettings& settings);
 

@@ -10,8 +10,8 @@
 // GL where there is none), or written straight into the window's own surface
 // (shared memory under X), which costs next to nothing for a 640 x 480
 // picture of 16 colours. kAuto takes the surface wherever its pixels are the
-// frame's own format; until the surface has been proved in every window test
-// the program asks for the renderer unless told otherwise.
+// frame's own format (0x00RRGGBB, as X and Wayland give it on any ordinary
+// display), which the program asks for unless told otherwise.
 enum class SdlPresenter { kAuto, kSurface, kRenderer };
 
 // Makes the window, its renderer and the screen texture; the video subsystem

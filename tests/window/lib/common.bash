@@ -130,8 +130,13 @@ wt_start_game() {
   WT_GAME_PID=$!
 }
 
+# The window of the game just started: a game that has ended may leave its
+# window on the server for a moment, and keys sent there are lost.
 wt_find_window() {
-  WT_WINDOW=$(xdotool search --onlyvisible --name '^Durix$' 2>/dev/null | head -n1) && [ -n "$WT_WINDOW" ]
+  local owner=()
+  [ -z "$WT_GAME_PID" ] || owner=(--all --pid "$WT_GAME_PID")
+  WT_WINDOW=$(xdotool search "${owner[@]}" --onlyvisible --name '^Durix$' 2>/dev/null | head -n1) &&
+    [ -n "$WT_WINDOW" ]
 }
 
 # Waits for the window "Durix" and reads where the game's screen lies in it:
