@@ -123,6 +123,29 @@ TEST_P(ScalerTest, ARectangleChangesItsBlocksAndNothingElse) {
 INSTANTIATE_TEST_SUITE_P(Surfaces, ScalerTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ScalerOversize, NoPictureInAWindowFarLargerThanTheDesktop) {
+  struct Case {
+    int width, height, desktopWidth, desktopHeight;
+    bool fits;
+  };
+  const Case cases[] = {
+      {1280, 960, 1600, 1200, true},      // the usual window
+      {1600, 1200, 1600, 1200, true},     // full screen
+      {3200, 2400, 1600, 1200, true},     // twice the desktop: the last that does
+      {3201, 960, 1600, 1200, false},     // too wide alone
+      {1280, 2401, 1600, 1200, false},    // too high alone
+      {8000, 6000, 1600, 1200, false},    // made huge from outside
+      {32767, 32767, 2560, 1600, false},  // the largest an X window can be
+      {8000, 6000, 5120, 3200, true},     // a desktop of two large displays
+      {32767, 32767, 0, 0, true},         // desktop unknown: every size
+      {0, 960, 1600, 1200, false},        // nothing to draw into
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PictureFitsWindow(c.width, c.height, c.desktopWidth, c.desktopHeight), c.fits)
+        << c.width << "x" << c.height << " on " << c.desktopWidth << "x" << c.desktopHeight;
+  }
+}
+
 TEST(ScalerPlacement, TheLetterboxUntilTheLargestFactorThenCentred) {
   struct Case {
     int width, height, largestFactor;

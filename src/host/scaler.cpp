@@ -77,6 +77,13 @@ void WidenRow(const std::uint32_t* in, int x0, int x1, int factor, std::uint32_t
 
 }  // namespace
 
+bool PictureFitsWindow(int windowWidth, int windowHeight, int desktopWidth, int desktopHeight) {
+  if (windowWidth < 1 || windowHeight < 1) return false;
+  if (desktopWidth < 1 || desktopHeight < 1) return true;
+  return windowWidth <= kOversizeFactor * desktopWidth &&
+         windowHeight <= kOversizeFactor * desktopHeight;
+}
+
 Letterbox PlaceScaledFrame(int surfaceWidth, int surfaceHeight, int largestFactor) {
   return FitLetterbox(surfaceWidth, surfaceHeight, largestFactor < 1 ? 1 : largestFactor);
 }

@@ -18,6 +18,16 @@ struct PixelSurface {
   int pitch;  // pixels from one row to the next, at least width
 };
 
+// A window more than this many times the desktop's size (in either direction)
+// gets no picture at all: only a resize from outside makes one, its middle,
+// where the picture goes, lies off every display, and its pixels alone would
+// cost gigabytes. The picture comes back once the window is smaller again.
+constexpr int kOversizeFactor = 2;
+
+// Whether a window of this size gets a picture on a desktop of this size (the
+// bounds of every display together; 0 when unknown: any size does).
+bool PictureFitsWindow(int windowWidth, int windowHeight, int desktopWidth, int desktopHeight);
+
 // The letterbox of FitLetterbox with the factor at most largestFactor, the
 // picture centred in what is then left over.
 Letterbox PlaceScaledFrame(int surfaceWidth, int surfaceHeight, int largestFactor = kLargestFactor);

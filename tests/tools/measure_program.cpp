@@ -1,14 +1,23 @@
 // Measures the real program from outside, as a player would see it (run it
 // through scripts/bench, which provides a display): how soon after it starts
-// the first frame of the board shows in its window, how much CPU it takes
-// while the cursor blinks, and its peak memory. Prints one line per figure.
+// its window and the first frame of the board show, how much CPU it takes
+// while the cursor blinks and while it waits at "Game complete" with nothing
+// changing, and its peak memory. Then it makes the window huge from outside
+// (as a hostile program could), measures what that costs, and how soon the
+// picture is back once the window is small again. Prints one line per figure.
 //
-//   measure_program DURIX [BLINK_SECONDS]
+//   measure_program [--blink SECONDS] [--wait SECONDS] [--huge SECONDS] DURIX [ARGUMENT...]
 //
-// The program runs in the current directory and is ended with SIGTERM once
-// measured, before it writes any results.
+// --huge 0 leaves the huge window out (under a window manager, which has its
+// own say about sizes).
+//
+// The program runs in the current directory with the arguments given; Esc
+// (sent to its window) gives the game up for the wait, and SIGTERM ends it
+// once measured, before it writes any results.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -18,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "proc_status.h"
 
@@ -27,6 +37,8 @@ constexpr int kGameWidth = 640;
 constexpr int kGameHeight = 480;
 constexpr double kPollSeconds = 0.002;
 constexpr double kTimeoutSeconds = 30;
+// The largest window X allows, and how long the program is measured at it.
+constexpr int kHugeSide = 32767;
 
 double NowSeconds() {
   timespec t;
@@ -47,12 +59,14 @@ int IgnoreErrors(Display*, XErrorEvent*) {
   return 0;
 }
 
-// The top-level window named "Durix", shown; 0 while there is none.
-Window FindShownWindow(Display* display) {
-  Window root = 0, parent = 0;
+// The window named "Durix", shown, among the children of parent and theirs
+// (a window manager puts each window into a frame of its own); 0 while there
+// is none.
+Window FindShownWindow(Display* display, Window parent, int depth = 2) {
+  Window root = 0, up = 0;
   Window* children = nullptr;
   unsigned count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
+  if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
   Window found = 0;
   for (unsigned i = 0; i < count && found == 0; ++i) {
     char* name = nullptr;
@@ -65,6 +79,7 @@ Window FindShownWindow(Display* display) {
       }
       XFree(name);
     }
+    if (found == 0 && depth > 1) found = FindShownWindow(display, children[i], depth - 1);
   }
   if (children != nullptr) XFree(children);
   return found;
@@ -93,23 +108,64 @@ bool BoxShows(Display* display, Window window, int x, int y, int w, int h) {
   return shows;
 }
 
-// Clock ticks of CPU the process has used, all its threads; -1 when gone.
-long long CpuTicks(pid_t pid) {
+// Nanoseconds of CPU the process has used, all its threads (the scheduler's
+// own count, far finer than clock ticks); -1 when gone.
+long long CpuNs(pid_t pid) {
   char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-  std::FILE* f = std::fopen(path, "r");
-  if (f == nullptr) return -1;
-  char line[1024] = {};
-  const bool read = std::fgets(line, sizeof line, f) != nullptr;
-  std::fclose(f);
-  const char* p = read ? std::strrchr(line, ')') : nullptr;
-  unsigned long long user = 0, system = 0;
-  // Fields 14 and 15 (utime, stime); the text after ')' begins with field 3.
-  if (p == nullptr || std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu",
-                                  &user, &system) != 2) {
-    return -1;
+  std::snprintf(path, sizeof path, "/proc/%d/task", static_cast<int>(pid));
+  DIR* tasks = opendir(path);
+  if (tasks == nullptr) return -1;
+  long long total = 0;
+  while (const dirent* task = readdir(tasks)) {
+    if (task->d_name[0] == '.') continue;
+    char statPath[384];
+    std::snprintf(statPath, sizeof statPath, "%s/%s/schedstat", path, task->d_name);
+    std::FILE* f = std::fopen(statPath, "r");
+    if (f == nullptr) continue;  // a thread that just ended
+    long long ns = 0;
+    if (std::fscanf(f, "%lld", &ns) == 1) total += ns;
+    std::fclose(f);
   }
-  return static_cast<long long>(user + system);
+  closedir(tasks);
+  return total;
+}
+
+// CPU of the process over the next seconds, in percent of one core; -1 when it ended.
+double CpuPercentOver(pid_t pid, double seconds) {
+  const long long before = CpuNs(pid);
+  const double from = NowSeconds();
+  Pause(seconds);
+  const long long after = CpuNs(pid);
+  const double span = NowSeconds() - from;
+  if (before < 0 || after < 0 || waitpid(pid, nullptr, WNOHANG) != 0) return -1;
+  return 100.0 * static_cast<double>(after - before) / 1e9 / span;
+}
+
+// Resizes the window and waits until it has the size.
+bool ResizeWindow(Display* display, Window window, int width, int height) {
+  XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(display, False);
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(display, window, &attributes) && attributes.width == width &&
+         attributes.height == height;
+}
+
+// A key pressed and released in the window, as a window manager passes them on.
+void SendKey(Display* display, Window window, KeySym symbol) {
+  XKeyEvent key{};
+  key.display = display;
+  key.window = window;
+  key.root = DefaultRootWindow(display);
+  key.subwindow = None;
+  key.time = CurrentTime;
+  key.same_screen = True;
+  key.keycode = XKeysymToKeycode(display, symbol);
+  for (const int type : {KeyPress, KeyRelease}) {
+    key.type = type;
+    XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+               reinterpret_cast<XEvent*>(&key));
+  }
+  XFlush(display);
 }
 
 long StatusKb(pid_t pid, const char* field) {
@@ -130,11 +186,27 @@ int Fail(pid_t pid, const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: measure_program DURIX [BLINK_SECONDS]\n");
+  double blinkSeconds = 5;
+  double waitSeconds = 5;
+  double hugeSeconds = 2;
+  int first = 1;
+  for (; first + 1 < argc && argv[first][0] == '-' && argv[first][1] == '-'; first += 2) {
+    if (std::strcmp(argv[first], "--blink") == 0) {
+      blinkSeconds = std::atof(argv[first + 1]);
+    } else if (std::strcmp(argv[first], "--wait") == 0) {
+      waitSeconds = std::atof(argv[first + 1]);
+    } else if (std::strcmp(argv[first], "--huge") == 0) {
+      hugeSeconds = std::atof(argv[first + 1]);
+    } else {
+      break;
+    }
+  }
+  if (first >= argc) {
+    std::fprintf(stderr,
+                 "usage: measure_program [--blink SECONDS] [--wait SECONDS] [--huge SECONDS] DURIX "
+                 "[ARGUMENT...]\n");
     return 2;
   }
-  const double blinkSeconds = argc > 2 ? std::atof(argv[2]) : 5.0;
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return Fail(0, "no display");
   XSetErrorHandler(IgnoreErrors);
@@ -143,7 +215,7 @@ int main(int argc, char** argv) {
   const pid_t pid = fork();
   if (pid < 0) return Fail(0, "fork failed");
   if (pid == 0) {
-    execl(argv[1], argv[1], static_cast<char*>(nullptr));
+    execv(argv[first], argv + first);
     _exit(127);
   }
 
@@ -154,7 +226,7 @@ int main(int argc, char** argv) {
     if (NowSeconds() - start > kTimeoutSeconds) return Fail(pid, "no frame in the window");
     if (waitpid(pid, nullptr, WNOHANG) != 0) return Fail(0, "the program ended early");
     if (window == 0) {
-      window = FindShownWindow(display);
+      window = FindShownWindow(display, DefaultRootWindow(display));
       if (window != 0) shown = NowSeconds();
     }
     if (window != 0 && BoxShows(display, window, 160, 68, 16, 12)) firstFrame = NowSeconds();
@@ -168,23 +240,61 @@ int main(int argc, char** argv) {
   }
   const double boardDone = NowSeconds();
   Pause(0.5);
-  const long long before = CpuTicks(pid);
-  const double from = NowSeconds();
-  Pause(blinkSeconds);
-  const long long after = CpuTicks(pid);
-  const double span = NowSeconds() - from;
+  const double blinking = CpuPercentOver(pid, blinkSeconds);
+  if (blinking < 0) return Fail(pid, "the program ended early");
+
+  // A window made huge from outside: what it costs while the cursor blinks,
+  // and how soon the picture is back at the usual size. The window is
+  // blackened first, so that only a new frame can bring the board back.
+  double huge = -1, small = 0, back = 0;
+  long hugeKb = -1;
+  XWindowAttributes usual;
+  if (!XGetWindowAttributes(display, window, &usual)) return Fail(pid, "the window vanished");
+  if (hugeSeconds > 0) {
+    if (!ResizeWindow(display, window, kHugeSide, kHugeSide)) return Fail(pid, "no huge window");
+    Pause(0.5);
+    huge = CpuPercentOver(pid, hugeSeconds);
+    hugeKb = StatusKb(pid, "VmRSS");
+    if (huge < 0 || hugeKb < 0) return Fail(pid, "the program ended with a huge window");
+    XSetWindowBackground(display, window, BlackPixel(display, DefaultScreen(display)));
+    XClearWindow(display, window);
+    if (!ResizeWindow(display, window, usual.width, usual.height)) {
+      return Fail(pid, "the window did not come back to its size");
+    }
+    small = NowSeconds();
+    while (!BoxShows(display, window, 160, 68, 16, 12)) {
+      if (NowSeconds() - small > kTimeoutSeconds)
+        return Fail(pid, "no picture after the huge window");
+      Pause(kPollSeconds);
+    }
+    back = NowSeconds();
+  }
+
+  // Esc gives the game up; "Game complete" then waits for a key, nothing changing.
+  SendKey(display, window, XK_Escape);
+  const double asked = NowSeconds();
+  while (!BoxShows(display, window, 230, 20, 100, 16)) {
+    if (NowSeconds() - asked > kTimeoutSeconds) return Fail(pid, "no \"Game complete\" after Esc");
+    Pause(10 * kPollSeconds);
+  }
+  Pause(0.5);
+  const double waiting = CpuPercentOver(pid, waitSeconds);
   const long peakKb = StatusKb(pid, "VmHWM");
-  if (before < 0 || after < 0 || peakKb < 0) return Fail(pid, "the program ended early");
+  if (waiting < 0 || peakKb < 0) return Fail(pid, "the program ended early");
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
   XCloseDisplay(display);
 
-  const double cpuPercent = 100.0 * static_cast<double>(after - before) /
-                            static_cast<double>(sysconf(_SC_CLK_TCK)) / span;
   std::printf("window shown                   %.0f ms after start\n", 1000 * (shown - start));
   std::printf("first frame                    %.0f ms after start\n", 1000 * (firstFrame - start));
   std::printf("board complete                 %.0f ms after start\n", 1000 * (boardDone - start));
-  std::printf("CPU while the cursor blinks    %.2f %% of %.2f s\n", cpuPercent, span);
+  std::printf("CPU while the cursor blinks    %.2f %% over %.1f s\n", blinking, blinkSeconds);
+  std::printf("CPU while waiting for a key    %.2f %% over %.1f s\n", waiting, waitSeconds);
   std::printf("peak memory (VmHWM)            %ld kB\n", peakKb);
+  if (hugeSeconds <= 0) return 0;
+  std::printf("CPU with a huge window         %.2f %% over %.1f s, %d x %d\n", huge, hugeSeconds,
+              kHugeSide, kHugeSide);
+  std::printf("memory with a huge window      %ld kB (VmRSS)\n", hugeKb);
+  std::printf("picture back at usual size     %.0f ms after the resize\n", 1000 * (back - small));
   return 0;
 }

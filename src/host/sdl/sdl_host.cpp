@@ -40,9 +40,9 @@ static_assert(kAllowedLagUs < ToneWave::kLatencyUs / 2);
 // The text cursor is drawn by RenderScreen from the time; redraw at this pace
 // while a line is read so it blinks.
 constexpr std::int64_t kCursorPhaseUs = 125'000;
-// The last stretch of a wait is spun (yielding), since sleeping overshoots.
-constexpr std::int64_t kSpinUs = 100;
-constexpr std::int64_t kLongestSleepUs = 5'000;
+// A delay sleeps to its end, waking once a display refresh to show frames and
+// look after the window; every wake-up costs, and a blink is two delays.
+constexpr std::int64_t kLongestSleepUs = 16'000;
 // Frames may take at most about a fifth of the time: where showing one is
 // slow (no graphics card, a big full screen), fewer are shown.
 constexpr std::int64_t kFrameBudgetShare = 5;
@@ -83,6 +83,7 @@ class SdlHost : public Host {
   bool open = false;
   bool shownOnce = false;
   bool reshow = false;
+  bool resized = false;
   std::uint32_t shownVersion = 0;
   std::int64_t shownPhase = -1;
   std::int64_t lastShownUs = 0;
@@ -113,7 +114,9 @@ bool SdlHost::OpenWindow() {
   }
   // Sleeps end within microseconds of their time rather than the usual 50.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-  // What a frame costs decides which delays have room to show one.
+  // The first frame also pays for setting the window's pixels up; what a
+  // frame costs from then on decides which delays have room to show one.
+  ShowSdlFrame(frame);
   const std::int64_t before = SdlNowUs();
   ShowSdlFrame(frame);
   NoteFrameCost(SdlNowUs() - before);
@@ -141,6 +144,7 @@ void SdlHost::Handle(const SDL_Event& event) {
           event.window.event == SDL_WINDOWEVENT_RESTORED) {
         reshow = true;
       }
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized = true;
       break;
     case SDL_KEYDOWN: {
       const SDL_Keycode key = event.key.keysym.sym;
@@ -207,6 +211,16 @@ void SdlHost::ShowIfDue(std::int64_t deadline) {
   const std::int64_t now = SdlNowUs();
   const std::int64_t phase = gConsole.reading ? now / kCursorPhaseUs : -1;
   const bool changed = !shownOnce || gScreenVersion != shownVersion || phase != shownPhase;
+  // What frames cost at another size says nothing of this one: a huge window
+  // made small again must not keep the picture waiting for slow frames'
+  // budget. The repaint after a resize is no typical frame either.
+  const bool repaint = resized;
+  if (resized) {
+    typicalCostUs = 0;
+    showCostUs = 0;
+    lastShownUs = now - FrameIntervalUs();
+    resized = false;
+  }
   if (!changed) {
     if (reshow) ReshowSdlFrame();
     reshow = false;
@@ -238,7 +252,7 @@ void SdlHost::ShowIfDue(std::int64_t deadline) {
   shownOnce = true;
   reshow = false;
   const std::int64_t done = SdlNowUs();
-  NoteFrameCost(done - now);
+  if (!repaint) NoteFrameCost(done - now);
   lastShownUs = done;
   if (stats.firstFrameUs == 0) stats.firstFrameUs = done;
   ++stats.framesShown;
@@ -262,15 +276,11 @@ void SdlHost::WaitUntil(std::int64_t timeUs) {
     ShowIfDue(timeUs);
     const std::int64_t remaining = timeUs - SdlNowUs();
     if (remaining <= 0) return;
-    if (remaining > kSpinUs) {
-      // Keys wait in the queue until the delay ends anyway; the window is
-      // looked after at least every few milliseconds.
-      const std::int64_t sleep = remaining - kSpinUs;
-      std::this_thread::sleep_for(
-          std::chrono::microseconds(sleep < kLongestSleepUs ? sleep : kLongestSleepUs));
-    } else {
-      while (SdlNowUs() < timeUs) std::this_thread::yield();
-    }
+    // Keys wait in the queue until the delay ends anyway. Waking some tens of
+    // microseconds late costs nothing: tone changes carry their own time,
+    // and the next delay runs from this one's deadline, not from the wake.
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(remaining < kLongestSleepUs ? remaining : kLongestSleepUs));
   }
 }
 

@@ -45,6 +45,37 @@ int StartFactor(int asked) {
   return factor;
 }
 
+// The bounds of every display together, for telling a window of absurd size.
+void DesktopSize(int& width, int& height) {
+  width = 0;
+  height = 0;
+  SDL_Rect all = {0, 0, 0, 0};
+  const int displays = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < displays; ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+    if (all.w == 0) {
+      all = bounds;
+    } else {
+      SDL_UnionRect(&all, &bounds, &all);
+    }
+  }
+  width = all.w;
+  height = all.h;
+}
+
+// False while the window is far larger than the desktop: then nothing is
+// drawn, and no pixels of that size are asked for.
+bool PictureFits() {
+  int width = 0;
+  int height = 0;
+  int desktopWidth = 0;
+  int desktopHeight = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  DesktopSize(desktopWidth, desktopHeight);
+  return PictureFitsWindow(width, height, desktopWidth, desktopHeight);
+}
+
 // Whole factors only, centred, black around: every screen pixel stays a
 // square block. Worked out from the drawing area every time, so that full
 // screen and any window size, asked for or not, come out right.
@@ -83,6 +114,10 @@ bool CreateRenderer() {
 }
 
 void ShowOnSurface(const std::uint32_t* rgb, const ScreenRect* rects, int count) {
+  if (!PictureFits()) {
+    paintedWidth = 0;  // all of it, once the window is back to a sane size
+    return;
+  }
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr) return;
   const Letterbox box = PlaceScaledFrame(surface->w, surface->h);
@@ -179,13 +214,13 @@ void ShowSdlFrame(const std::uint32_t* rgb, const ScreenRect* rects, int count) 
       SDL_UpdateTexture(texture, &area, rgb + r.y0 * kFrameWidth + r.x0, kPitch);
     }
   }
-  Draw();
+  if (PictureFits()) Draw();
 }
 
 void ReshowSdlFrame() {
   if (presenter == SdlPresenter::kSurface) {
     if (shownRgb != nullptr) ShowOnSurface(shownRgb, nullptr, 0);
-  } else if (texture != nullptr) {
+  } else if (texture != nullptr && PictureFits()) {
     Draw();
   }
 }
@@ -218,7 +253,8 @@ void ToggleSdlFullscreen() {
 }
 
 bool SdlWindowPointToScreen(int windowX, int windowY, int& screenX, int& screenY) {
-  if (window == nullptr) return false;
+  // No picture, nothing to click on.
+  if (window == nullptr || !PictureFits()) return false;
   int windowWidth = 0;
   int windowHeight = 0;
   SDL_GetWindowSize(window, &windowWidth, &windowHeight);

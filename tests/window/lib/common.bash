@@ -82,19 +82,20 @@ wt_poll() {
   done
 }
 
-# A virtual X server of 1600 x 1200 on a free display number of its own, away
-# from the low numbers that other programs on the machine take by default.
+# wt_start_x [WIDTHxHEIGHT]: a virtual X server (1600x1200 unless told) on a
+# free display number of its own, away from the low numbers that other
+# programs on the machine take by default.
 # -noreset: otherwise the server resets whenever its last client leaves, and
 # the next one to connect in that moment is turned away.
 wt_start_x() {
-  local attempt n
+  local attempt n size=${1:-1600x1200}
   for attempt in 1 2 3 4 5 6 7 8 9 10; do
     n=$(( 100 + RANDOM % 800 ))
     if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] ||
       grep -q "/tmp/.X11-unix/X$n\$" /proc/net/unix 2>/dev/null; then
       continue
     fi
-    Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp -noreset >"$WT_DIR/xvfb.log" 2>&1 &
+    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset >"$WT_DIR/xvfb.log" 2>&1 &
     WT_XVFB_PID=$!
     if wt_poll 20 wt_x_ready ":$n"; then
       DISPLAY=":$n"
