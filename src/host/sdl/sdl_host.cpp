@@ -46,6 +46,8 @@ constexpr std::int64_t kLongestSleepUs = 16'000;
 // Frames may take at most about a fifth of the time: where showing one is
 // slow (no graphics card, a big full screen), fewer are shown.
 constexpr std::int64_t kFrameBudgetShare = 5;
+// How often a delay or a polling loop looks for events.
+constexpr std::int64_t kEventPollUs = 4'000;
 // A key wait wakes now and then to hand held-back tone changes to the audio thread.
 constexpr int kKeyWaitTimeoutMs = 500;
 
@@ -72,7 +74,7 @@ class SdlHost : public Host {
 
  private:
   void Handle(const SDL_Event& event);
-  void PollAll();
+  void PollAll(bool always = false);
   void ShowIfDue(std::int64_t deadline);
   void NoteFrameCost(std::int64_t cost);
   std::int64_t FrameIntervalUs() const {
@@ -87,6 +89,7 @@ class SdlHost : public Host {
   std::uint32_t shownVersion = 0;
   std::int64_t shownPhase = -1;
   std::int64_t lastShownUs = 0;
+  std::int64_t lastPollUs = 0;
   std::int64_t lastDelayUs = 0;    // when the last delay ended
   std::int64_t showCostUs = 0;     // cautious: near the slowest recent frame
   std::int64_t typicalCostUs = 0;  // smoothed
@@ -191,7 +194,15 @@ void SdlHost::Handle(const SDL_Event& event) {
   }
 }
 
-void SdlHost::PollAll() {
+void SdlHost::PollAll(bool always) {
+  // Asking the display for events takes a few system calls; a key or a
+  // resize a few milliseconds later is not noticed, every call is.
+  const std::int64_t now = SdlNowUs();
+  if (!always && now - lastPollUs < kEventPollUs) {
+    FlushSdlSpeaker();
+    return;
+  }
+  lastPollUs = now;
   SDL_Event event;
   while (SDL_PollEvent(&event)) Handle(event);
   if (SdlWindowGone()) {
@@ -274,13 +285,19 @@ void SdlHost::WaitUntil(std::int64_t timeUs) {
     PollAll();
     if (SdlNowUs() >= timeUs) return;
     ShowIfDue(timeUs);
-    const std::int64_t remaining = timeUs - SdlNowUs();
-    if (remaining <= 0) return;
+    const std::int64_t now = SdlNowUs();
+    if (now >= timeUs) return;
+    // A change not shown yet wakes the wait when the next frame is due, so
+    // that it reaches the window within a refresh.
+    std::int64_t wake = timeUs;
+    const std::int64_t frameDue = lastShownUs + FrameIntervalUs();
+    if (gScreenVersion != shownVersion && frameDue > now && frameDue < wake) wake = frameDue;
     // Keys wait in the queue until the delay ends anyway. Waking some tens of
     // microseconds late costs nothing: tone changes carry their own time,
     // and the next delay runs from this one's deadline, not from the wake.
+    const std::int64_t sleep = wake - now;
     std::this_thread::sleep_for(
-        std::chrono::microseconds(remaining < kLongestSleepUs ? remaining : kLongestSleepUs));
+        std::chrono::microseconds(sleep < kLongestSleepUs ? sleep : kLongestSleepUs));
   }
 }
 
@@ -295,7 +312,7 @@ void SdlHost::PumpEvents() {
 }
 
 void SdlHost::WaitForInput() {
-  PollAll();
+  PollAll(true);
   while (!KeyQueued() && !ClickQueued()) {
     ShowIfDue(kNoDeadline);
     int timeoutMs = kKeyWaitTimeoutMs;
@@ -305,7 +322,7 @@ void SdlHost::WaitForInput() {
     }
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, timeoutMs)) Handle(event);
-    PollAll();
+    PollAll(true);
   }
 }
 
