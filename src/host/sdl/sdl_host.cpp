@@ -47,7 +47,7 @@ constexpr std::int64_t kLongestSleepUs = 16'000;
 // slow (no graphics card, a big full screen), fewer are shown.
 constexpr std::int64_t kFrameBudgetShare = 5;
 // How often a delay or a polling loop looks for events.
-constexpr std::int64_t kEventPollUs = 4'000;
+constexpr std::int64_t kEventPollUs = 8'000;
 // A key wait wakes now and then to hand held-back tone changes to the audio thread.
 constexpr int kKeyWaitTimeoutMs = 500;
 
