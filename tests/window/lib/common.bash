@@ -220,7 +220,15 @@ wt_expect_box_color() {
 # wt_keys KEY...: keys for the game window, in xdotool's names (n, Return, Up, F11...).
 # The window may vanish between a key's press and its release when the key ends
 # the game; that is no failure.
+# Once in a long while the X server turns the keys away (BadWindow) though the
+# game and its window are there: then the window is looked up again and the
+# keys sent once more.
 wt_keys() {
+  xdotool key --window "$WT_WINDOW" --delay 30 "$@" 2>"$WT_DIR/xdotool.log" && return 0
+  wt_poll 5 wt_game_ended && return 0
+  local first=$WT_WINDOW
+  wt_find_window || wt_fail "could not send keys $*, and no window now: $(cat "$WT_DIR/xdotool.log")"
+  wt_log "keys $* turned away by window $first ($(head -c 200 "$WT_DIR/xdotool.log")); again to $WT_WINDOW"
   xdotool key --window "$WT_WINDOW" --delay 30 "$@" 2>"$WT_DIR/xdotool.log" || wt_poll 5 wt_game_ended ||
     wt_fail "could not send keys $*: $(cat "$WT_DIR/xdotool.log")"
 }
