@@ -1,0 +1,306 @@
+// The page around the game: the canvas and its place, the buttons, the page's
+// events into the game, the speaker's worklet, and the waits of the game.
+// Loaded before the program (Emscripten's --pre-js); the C++ side of the web
+// host calls Module.durixPage.
+'use strict';
+
+var Module = typeof Module != 'undefined' ? Module : {};
+
+Module.durixPage = (() => {
+  const kWidth = 640;
+  const kHeight = 480;
+  // How far the sound runs behind the game's time, as on the desktop
+  // (ToneWave::kLatencyUs): room for the game to fall a little behind its
+  // deadlines and for the messages to reach the audio thread.
+  const kLatencyUs = 50000;
+  // How far the two clocks may drift apart before the mapping is taken anew.
+  const kDriftLimitUs = 5000;
+  const kUsualAmplitude = 4000;
+
+  const params = new URLSearchParams(location.search);
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', {alpha: false});
+  const playButton = document.getElementById('play');
+  const againButton = document.getElementById('again');
+  const soundButton = document.getElementById('sound');
+  const fullButton = document.getElementById('full');
+  const downloadButton = document.getElementById('download');
+  const loadButton = document.getElementById('load');
+  const loadInput = document.getElementById('load-file');
+  const finalText = document.getElementById('final');
+
+  const page = {
+    running: false,
+    firstFrameMs: 0,
+    playPressedMs: 0,
+    framesShown: 0,
+    image: null,
+    imagePtr: 0,
+    wakeWaiter: null,
+    audio: null,
+    muted: false,
+    captured: [],
+  };
+
+  // --- The picture ------------------------------------------------------
+  page.showFrame = (ptr, x, y, width, height) => {
+    if (page.image === null || page.imagePtr !== ptr) {
+      const pixels = new Uint8ClampedArray(HEAPU8.buffer, ptr, kWidth * kHeight * 4);
+      page.image = new ImageData(pixels, kWidth, kHeight);
+      page.imagePtr = ptr;
+    }
+    context.putImageData(page.image, 0, 0, x, y, width, height);
+    ++page.framesShown;
+    if (page.firstFrameMs === 0) page.firstFrameMs = performance.now();
+  };
+
+  // The picture at the largest whole factor of device pixels that fits,
+  // centred, black around: crisp on any display.
+  page.fit = () => {
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.floor(window.innerWidth * ratio);
+    const height = Math.floor(window.innerHeight * ratio);
+    const factor = Module._WebPlace(width, height);
+    canvas.style.width = (kWidth * factor) / ratio + 'px';
+    canvas.style.height = (kHeight * factor) / ratio + 'px';
+    canvas.style.left = Module._WebPlacedLeft() / ratio + 'px';
+    canvas.style.top = Module._WebPlacedTop() / ratio + 'px';
+  };
+
+  page.toggleFullscreen = () => {
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+    } else if (document.documentElement.requestFullscreen) {
+      document.documentElement.requestFullscreen().catch(() => {});
+    }
+  };
+
+  // --- Waits --------------------------------------------------------------
+  page.sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+  // A turn for the browser that timers would make last 4 ms at least.
+  const channel = new MessageChannel();
+  const yielded = [];
+  channel.port1.onmessage = () => yielded.shift()();
+  page.yieldNow = () =>
+    new Promise((resolve) => {
+      yielded.push(resolve);
+      channel.port2.postMessage(0);
+    });
+
+  page.waitForEvent = (ms) =>
+    new Promise((resolve) => {
+      const timer = setTimeout(() => {
+        page.wakeWaiter = null;
+        resolve();
+      }, ms);
+      page.wakeWaiter = () => {
+        clearTimeout(timer);
+        page.wakeWaiter = null;
+        resolve();
+      };
+    });
+
+  const wake = () => {
+    if (page.wakeWaiter) page.wakeWaiter();
+  };
+
+  // --- Keys, clicks and taps ----------------------------------------------
+  window.addEventListener('keydown', (event) => {
+    if (!page.running) return;
+    const modifiers =
+      (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+      (event.metaKey ? 8 : 0);
+    stringToUTF8(event.key, Module._WebKeyBuffer(), Module._WebKeyBufferSize());
+    const taken = Module._WebKeyDown(modifiers);
+    if (taken === 0) return;
+    event.preventDefault();
+    if (taken === 2 && !event.repeat) page.toggleFullscreen();
+    wake();
+  });
+
+  canvas.addEventListener('pointerdown', (event) => {
+    if (!page.running || event.button !== 0) return;
+    event.preventDefault();
+    const ratio = window.devicePixelRatio || 1;
+    Module._WebPointerDown(Math.floor(event.clientX * ratio), Math.floor(event.clientY * ratio));
+    wake();
+  });
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+
+  // --- The speaker ----------------------------------------------------------
+  // Tone changes come stamped with the game's time (performance.now, in µs);
+  // each is sent to the worklet as the sample it is due at, kLatencyUs later,
+  // and rendered there at that very sample.
+  const kWorkletUrl = 'speaker.js';
+
+  async function startAudio() {
+    if (page.audio !== null || typeof AudioWorkletNode == 'undefined') return;
+    const audioContext = new AudioContext({latencyHint: 'interactive'});
+    try {
+      await audioContext.audioWorklet.addModule(kWorkletUrl);
+    } catch (e) {
+      audioContext.close();
+      return;
+    }
+    const node = new AudioWorkletNode(audioContext, 'durix-speaker', {
+      numberOfInputs: 0,
+      numberOfOutputs: 1,
+      outputChannelCount: [1],
+    });
+    node.connect(audioContext.destination);
+    node.port.onmessage = (event) => page.captured.push(event.data);
+    if (params.has('capture')) node.port.postMessage({capture: true});
+    node.port.postMessage({amplitude: page.muted ? 0 : kUsualAmplitude});
+    page.audio = {
+      context: audioContext,
+      node: node,
+      rate: audioContext.sampleRate,
+      anchored: false,
+      anchorUs: 0,
+      anchorFrame: 0,
+      lastFrame: 0,
+      sounding: false,
+    };
+    await audioContext.resume();
+  }
+
+  // The audio thread's position, in samples, at this moment of the game's clock.
+  function audioNow(audio) {
+    return {us: performance.now() * 1000, frame: audio.context.currentTime * audio.rate};
+  }
+
+  page.setTone = (hz, atUs) => {
+    const audio = page.audio;
+    if (audio === null) return;
+    // The two clocks are tied when the first tone comes, and tied again when
+    // they have drifted apart, but only while silent with nothing pending,
+    // so that no tone is shifted in its middle.
+    const now = audioNow(audio);
+    const idle = !audio.sounding && audio.lastFrame <= now.frame;
+    if (!audio.anchored || idle) {
+      const drift = ((now.frame - audio.anchorFrame) / audio.rate) * 1e6 - (now.us - audio.anchorUs);
+      if (!audio.anchored || Math.abs(drift) > kDriftLimitUs) {
+        audio.anchorUs = now.us;
+        audio.anchorFrame = now.frame;
+        audio.anchored = true;
+      }
+    }
+    const frame = Math.floor(
+      audio.anchorFrame + ((atUs - audio.anchorUs + kLatencyUs) * audio.rate) / 1e6);
+    audio.lastFrame = frame;
+    audio.sounding = hz !== 0;
+    audio.node.port.postMessage({frame: frame, hz: hz});
+  };
+
+  function setMuted(muted) {
+    page.muted = muted;
+    soundButton.textContent = muted ? 'Sound off' : 'Sound on';
+    soundButton.setAttribute('aria-pressed', String(!muted));
+    if (page.audio) page.audio.node.port.postMessage({amplitude: muted ? 0 : kUsualAmplitude});
+  }
+
+  // What the worklet rendered since the page loaded with ?capture, as
+  // base64 of 16-bit little-endian samples (for tests).
+  page.capturedSound = () => {
+    let length = 0;
+    for (const chunk of page.captured) length += chunk.length;
+    const bytes = new Uint8Array(length * 2);
+    const view = new DataView(bytes.buffer);
+    let at = 0;
+    for (const chunk of page.captured) {
+      for (let i = 0; i < chunk.length; ++i, at += 2) view.setInt16(at, chunk[i], true);
+    }
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(binary);
+  };
+  page.sampleRate = () => (page.audio ? page.audio.rate : 0);
+
+  // --- Starting and ending ------------------------------------------------
+  let playPressed = null;
+
+  page.waitForPlay = () =>
+    new Promise((resolve) => {
+      playPressed = resolve;
+      if (page.firstFrameMs === 0) {
+        playButton.hidden = false;
+        playButton.focus();
+      } else {
+        againButton.hidden = false;
+        againButton.focus();
+      }
+    });
+
+  async function play(button) {
+    if (playPressed === null) return;
+    button.hidden = true;
+    button.blur();
+    page.playPressedMs = performance.now();
+    await startAudio();
+    finalText.textContent = '';
+    page.running = true;
+    const resolve = playPressed;
+    playPressed = null;
+    resolve();
+  }
+  playButton.addEventListener('click', () => play(playButton));
+  againButton.addEventListener('click', () => play(againButton));
+
+  page.programEnded = (status, text) => {
+    page.running = false;
+    console.log(text);
+    finalText.textContent = status === 0 ? text : 'The game stopped: its table could not be kept.';
+    page.ended = true;
+  };
+
+  // --- The table: download and load ---------------------------------------
+  downloadButton.addEventListener('click', () => {
+    downloadButton.blur();
+    const size = Module._WebReadTable();
+    const bytes = size > 0 ? HEAPU8.slice(Module._WebTableBuffer(), Module._WebTableBuffer() + size)
+                           : new Uint8Array(0);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
+    link.download = 'DURIX.RES';
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  });
+
+  loadButton.addEventListener('click', () => {
+    loadButton.blur();
+    loadInput.click();
+  });
+  loadInput.addEventListener('change', async () => {
+    const file = loadInput.files[0];
+    loadInput.value = '';
+    if (!file) return;
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const size = Math.min(bytes.length, Module._WebTableBufferSize());
+    HEAPU8.set(bytes.subarray(0, size), Module._WebTableBuffer());
+    Module._WebLoadTable(size);
+  });
+
+  window.addEventListener('storage', (event) => {
+    if (event.key === 'durix-results' && Module.calledRun) Module._WebStoredTableChanged();
+  });
+
+  soundButton.addEventListener('click', () => {
+    soundButton.blur();
+    setMuted(!page.muted);
+  });
+  fullButton.addEventListener('click', () => {
+    fullButton.blur();
+    page.toggleFullscreen();
+  });
+
+  Module.onRuntimeInitialized = () => {
+    page.fit();
+    window.addEventListener('resize', page.fit);
+    document.addEventListener('fullscreenchange', page.fit);
+  };
+
+  return page;
+})();
