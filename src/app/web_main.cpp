@@ -17,6 +17,7 @@ int main() {
   for (;;) {
     WaitForPlay();
     RestartProgram(&WebHostInstance());
+    StartProgramScreen();
     const int status = MainLoop();
     static char text[kConsoleRows * (kConsoleColumns * 3 + 1) + 1];
     ConsoleAsText(text, sizeof text);

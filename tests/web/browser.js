@@ -141,7 +141,7 @@ class Browser extends EventEmitter {
     }
     if (this.process.exitCode === null) this.process.kill('SIGKILL');
     await new Promise((resolve) => (this.process.exitCode !== null ? resolve() : this.process.once('exit', resolve)));
-    fs.rmSync(this.profile, {recursive: true, force: true});
+    fs.rmSync(this.profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 100});
   }
 }
 

@@ -14,6 +14,7 @@
 #include "pc/render.h"
 
 // The page's side of each call is in page.js.
+// clang-format off
 EM_JS(void, JsShowFrame, (const void* rgba, int x, int y, int width, int height),
       { Module.durixPage.showFrame(rgba, x, y, width, height); });
 EM_JS(void, JsSetTone, (int hz, double atUs), { Module.durixPage.setTone(hz, atUs); });
@@ -21,8 +22,10 @@ EM_ASYNC_JS(void, JsSleep, (int ms), { await Module.durixPage.sleep(ms); });
 EM_ASYNC_JS(void, JsYield, (), { await Module.durixPage.yieldNow(); });
 EM_ASYNC_JS(void, JsWaitForEvent, (int ms), { await Module.durixPage.waitForEvent(ms); });
 EM_ASYNC_JS(void, JsWaitForPlay, (), { await Module.durixPage.waitForPlay(); });
+EM_ASYNC_JS(void, JsShowFirst, (const void* rgba), { await Module.durixPage.showFirst(rgba); });
 EM_JS(void, JsProgramEnded, (int status, const char* text),
       { Module.durixPage.programEnded(status, UTF8ToString(text)); });
+// clang-format on
 
 namespace {
 
@@ -53,10 +56,7 @@ class WebHost : public Host {
     JsSetTone(hz, static_cast<double>(atUs));
   }
 
-  void Restart() {
-    shownOnce = false;
-    shownPhase = -1;
-  }
+  void Restart();
 
  private:
   void ShowIfDue(std::int64_t deadline);
@@ -119,6 +119,22 @@ void WebHost::ShowIfDue(std::int64_t deadline) {
   shownPhase = phase;
   shownOnce = true;
   lastShownUs = NowUs();
+}
+
+// A fresh program's screen, shown whole before the program draws: the page
+// paints its canvas for the first time and the code that converts frames
+// warms up now rather than in the middle of the opening's tunes, where the
+// delay would put the sound out of step.
+void WebHost::Restart() {
+  RenderScreen(frame, NowUs());
+  ConvertRect({0, 0, kFrameWidth, kFrameHeight});
+  JsShowFirst(canvasPixels);
+  ClearDirtyRegion();
+  shownOnce = true;
+  shownVersion = gScreenVersion;
+  shownPhase = -1;
+  lastShownUs = NowUs();
+  lastYieldUs = lastShownUs;
 }
 
 // A turn for the page without waiting: its events, its painting.
@@ -185,6 +201,9 @@ Host& WebHostInstance() {
 void WaitForPlay() {
   PutStoredFile();
   JsWaitForPlay();
+}
+
+void StartProgramScreen() {
   host.Restart();
 }
 

@@ -21,6 +21,10 @@ Host& WebHostInstance();
 // stored table is put into its file first.
 void WaitForPlay();
 
+// Shows the fresh program's screen (after the records are reset) whole,
+// before the program draws.
+void StartProgramScreen();
+
 // The program has ended: its last text goes to the browser's console and to
 // the page, whose last picture stays, with a button to start again.
 void ShowProgramEnd(int status, const char* text);

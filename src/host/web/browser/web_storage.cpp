@@ -9,24 +9,12 @@
 
 #include "host/web/stored_table.h"
 
-// The stored text into out (cut to size), false for none; a browser that refuses its
-// storage (some private modes) keeps the table for the visit only.
-EM_JS(int, JsReadStored, (char* out, int size), {
-  let text = null;
-  try {
-    text = localStorage.getItem('durix-results');
-  } catch (e) {
-  }
-  if (text == = null) return 0;
-  stringToUTF8(text, out, size);
-  return 1;
-});
-EM_JS(void, JsWriteStored, (const char* text), {
-  try {
-    localStorage.setItem('durix-results', UTF8ToString(text));
-  } catch (e) {
-  }
-});
+// The page's side is in page.js: the stored text into out (cut to size),
+// false for none.
+// clang-format off
+EM_JS(int, JsReadStored, (char* out, int size), { return Module.durixPage.readStored(out, size); });
+EM_JS(void, JsWriteStored, (const char* text), { Module.durixPage.writeStored(UTF8ToString(text)); });
+// clang-format on
 
 namespace {
 

@@ -54,6 +54,20 @@ Module.durixPage = (() => {
     if (page.firstFrameMs === 0) page.firstFrameMs = performance.now();
   };
 
+  // A fresh program's screen, before it draws: painted once, so that the
+  // canvas's first painting does not hold up the opening's tunes.
+  page.showFirst = async (ptr) => {
+    const firstMs = page.firstFrameMs;
+    page.showFrame(ptr, 0, 0, kWidth, kHeight);
+    page.firstFrameMs = firstMs;
+    for (let i = 0; i < 2; ++i) {
+      await new Promise((resolve) => {
+        requestAnimationFrame(resolve);
+        setTimeout(resolve, 100);  // a hidden page paints nothing
+      });
+    }
+  };
+
   // The picture at the largest whole factor of device pixels that fits,
   // centred, black around: crisp on any display.
   page.fit = () => {
@@ -239,6 +253,7 @@ Module.durixPage = (() => {
     button.hidden = true;
     button.blur();
     page.playPressedMs = performance.now();
+    page.ended = false;
     await startAudio();
     finalText.textContent = '';
     page.running = true;
@@ -257,11 +272,38 @@ Module.durixPage = (() => {
   };
 
   // --- The table: download and load ---------------------------------------
+  // The table between visits: one key, written whole in one step. A browser
+  // that refuses its storage (some private modes) keeps it for the visit.
+  const kStorageKey = 'durix-results';
+  page.readStored = (out, size) => {
+    let text = null;
+    try {
+      text = localStorage.getItem(kStorageKey);
+    } catch (e) {
+      return 0;
+    }
+    if (text === null) return 0;
+    stringToUTF8(text, out, size);
+    return 1;
+  };
+  page.writeStored = (text) => {
+    try {
+      localStorage.setItem(kStorageKey, text);
+    } catch (e) {
+      // The table stays for this visit.
+    }
+  };
+
+  // The table file's bytes as they stand, null when there is none yet.
+  page.tableBytes = () => {
+    const size = Module._WebReadTable();
+    if (size < 0) return null;
+    return HEAPU8.slice(Module._WebTableBuffer(), Module._WebTableBuffer() + size);
+  };
+
   downloadButton.addEventListener('click', () => {
     downloadButton.blur();
-    const size = Module._WebReadTable();
-    const bytes = size > 0 ? HEAPU8.slice(Module._WebTableBuffer(), Module._WebTableBuffer() + size)
-                           : new Uint8Array(0);
+    const bytes = page.tableBytes() || new Uint8Array(0);
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([bytes], {type: 'application/octet-stream'}));
     link.download = 'DURIX.RES';
@@ -284,7 +326,7 @@ Module.durixPage = (() => {
   });
 
   window.addEventListener('storage', (event) => {
-    if (event.key === 'durix-results' && Module.calledRun) Module._WebStoredTableChanged();
+    if (event.key === kStorageKey && Module.calledRun) Module._WebStoredTableChanged();
   });
 
   soundButton.addEventListener('click', () => {
