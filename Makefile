@@ -75,3 +75,10 @@ web-run: web
 
 # The page's test plays the built page.
 test-release: web
+
+# Figures of the page: size, first frame, CPU while the cursor blinks.
+.PHONY: bench-web
+bench-web: web
+	bash scripts/bench-web
+
+bench: bench-web

@@ -23,7 +23,8 @@ class Browser extends EventEmitter {
     ];
     // Root (CI) has no sandbox of its own to drop into.
     if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
-    browser.process = spawn(binary, args, {stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe']});
+    // A process group of its own, so that its helpers end with it.
+    browser.process = spawn(binary, args, {stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true});
     browser.stderr = '';
     browser.process.stderr.on('data', (data) => { browser.stderr += data; });
     browser.process.on('exit', () => browser.emit('gone'));
@@ -141,6 +142,12 @@ class Browser extends EventEmitter {
     }
     if (this.process.exitCode === null) this.process.kill('SIGKILL');
     await new Promise((resolve) => (this.process.exitCode !== null ? resolve() : this.process.once('exit', resolve)));
+    try {
+      process.kill(-this.process.pid, 'SIGKILL');  // helpers still writing to the profile
+    } catch (e) {
+      // None left.
+    }
+    await new Promise((resolve) => setTimeout(resolve, 100));
     fs.rmSync(this.profile, {recursive: true, force: true, maxRetries: 10, retryDelay: 100});
   }
 }

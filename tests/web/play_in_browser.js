@@ -68,7 +68,7 @@ async function main() {
         `(() => { const b = document.getElementById('${id}'); if (b.hidden) return null;
                   const r = b.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()`));
       await browser.click(rect[0], rect[1]);
-      await until('start of the program', 20, () => browser.evaluate('Module.durixPage.running'));
+      await until('start of the program', 20, () => browser.evaluate("typeof Module != 'undefined' && Module.durixPage && Module.durixPage.running"));
     };
     const handlers = makeHandlers(browser, seen, pressPlay);
     // Sound is captured from the start: the opening's tunes come at once.
@@ -81,7 +81,7 @@ async function main() {
       await browser.navigate(url + '?capture');
       await pressPlay('play');
       try {
-        await handlers.sound();
+        await handlers.sound(attempt);
         break;
       } catch (error) {
         if (attempt === kSoundTries) throw error;
@@ -208,9 +208,9 @@ function makeHandlers(browser, seen, pressPlay) {
 
     // The opening's sound as the worklet rendered it, against the speaker
     // log of the scripted host.
-    sound: async () => {
-      const rate = await browser.evaluate('Module.durixPage.sampleRate()');
-      if (!rate) fail('the page has no sound');
+    sound: async (attempt = 1) => {
+      // The speaker starts at the program's first sound.
+      const rate = await until('sound in the page', 10, () => browser.evaluate('Module.durixPage.sampleRate()'));
       const recording = path.join(outDir, 'opening.raw');
       const capture = async () => {
         fs.writeFileSync(recording, Buffer.from(await browser.evaluate('Module.durixPage.capturedSound()'), 'base64'));
@@ -226,12 +226,12 @@ function makeHandlers(browser, seen, pressPlay) {
       await until('complete recording of the opening', 20, async () => (await capture()) || (await sleep(250), false));
       try {
         const report = execFileSync(soundCompare, ['--rate', String(rate), recording], {encoding: 'utf8'});
-        fs.writeFileSync(path.join(outDir, 'sound-comparison.txt'), report);
+        fs.writeFileSync(path.join(outDir, `sound-comparison-${attempt}.txt`), report);
         console.log(`sound: the worklet's opening at ${rate} Hz matches the speaker log`);
         return 'ok';
       } catch (error) {
-        fs.writeFileSync(path.join(outDir, 'sound-comparison.txt'), String(error.stdout) + String(error.stderr));
-        fail(`the worklet's sound differs from the speaker log (${path.join(outDir, 'sound-comparison.txt')})`);
+        fs.writeFileSync(path.join(outDir, `sound-comparison-${attempt}.txt`), String(error.stdout) + String(error.stderr));
+        fail(`the worklet's sound differs from the speaker log (${path.join(outDir, `sound-comparison-${attempt}.txt`)})`);
       }
     },
 

@@ -12,12 +12,15 @@
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/render.h"
+#include "pc/speaker.h"
 
 // The page's side of each call is in page.js.
 // clang-format off
 EM_JS(void, JsShowFrame, (const void* rgba, int x, int y, int width, int height),
       { Module.durixPage.showFrame(rgba, x, y, width, height); });
 EM_JS(void, JsSetTone, (int hz, double atUs), { Module.durixPage.setTone(hz, atUs); });
+EM_JS(int, JsSpeakerReady, (), { return Module.durixPage.speakerReady(); });
+EM_ASYNC_JS(void, JsWaitForSpeaker, (), { await Module.durixPage.waitForSpeaker(); });
 EM_ASYNC_JS(void, JsSleep, (int ms), { await Module.durixPage.sleep(ms); });
 EM_ASYNC_JS(void, JsYield, (), { await Module.durixPage.yieldNow(); });
 EM_ASYNC_JS(void, JsWaitForEvent, (int ms), { await Module.durixPage.waitForEvent(ms); });
@@ -52,9 +55,7 @@ class WebHost : public Host {
   void WaitUntil(std::int64_t timeUs) override;
   void PumpEvents() override;
   void WaitForInput() override;
-  void SetTone(std::uint16_t hz, std::int64_t atUs) override {
-    JsSetTone(hz, static_cast<double>(atUs));
-  }
+  void SetTone(std::uint16_t hz, std::int64_t atUs) override;
 
   void Restart();
 
@@ -160,6 +161,20 @@ void WebHost::WaitUntil(std::int64_t timeUs) {
   // A run of delays already past their time (the game catching up) still
   // lets the page have its turn now and then.
   if (NowUs() - lastYieldUs >= kLongestBusyUs) Yield();
+}
+
+// The speaker starts at the program's first sound, the screen so far shown
+// first. The running deadline starts anew when it is ready: the first tone
+// sounds from then, and the delays count from it.
+void WebHost::SetTone(std::uint16_t hz, std::int64_t atUs) {
+  if (!JsSpeakerReady()) {
+    ShowIfDue(kNoDeadline);
+    JsWaitForSpeaker();
+    lastYieldUs = NowUs();
+    ResetTimeline();
+    atUs = TimelineUs();
+  }
+  JsSetTone(hz, static_cast<double>(atUs));
 }
 
 void WebHost::PumpEvents() {

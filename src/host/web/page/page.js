@@ -15,6 +15,12 @@ Module.durixPage = (() => {
   const kLatencyUs = 50000;
   // How far the two clocks may drift apart before the mapping is taken anew.
   const kDriftLimitUs = 5000;
+  // The clocks are compared this often, each stretch keeping its largest
+  // lead, over a window of this length.
+  const kObserveMs = 20;
+  const kLeadBucketUs = 100000;
+  const kLeadWindowUs = 2000000;
+  const kFirstLookMs = 100;
   const kUsualAmplitude = 4000;
 
   const params = new URLSearchParams(location.search);
@@ -148,8 +154,28 @@ Module.durixPage = (() => {
   // and rendered there at that very sample.
   const kWorkletUrl = 'speaker.js';
 
+  // The speaker starts when the program first sounds, after the Play
+  // button's press: browsers allow sound only after a gesture. Starting an
+  // audio device can take the page half a second, so the screen is painted
+  // first. Without Web Audio the game plays silent.
+  let audioStarting = null;
+  page.speakerReady = () => page.audio !== null || page.audioFailed === true;
+  page.waitForSpeaker = async () => {
+    if (audioStarting === null) {
+      audioStarting = (async () => {
+        await new Promise((resolve) => {
+          requestAnimationFrame(resolve);
+          setTimeout(resolve, 100);  // a hidden page paints nothing
+        });
+        await startAudio();
+        if (page.audio === null) page.audioFailed = true;
+      })();
+    }
+    await audioStarting;
+  };
+
   async function startAudio() {
-    if (page.audio !== null || typeof AudioWorkletNode == 'undefined') return;
+    if (typeof AudioWorkletNode == 'undefined') return;
     const audioContext = new AudioContext({latencyHint: 'interactive'});
     try {
       await audioContext.audioWorklet.addModule(kWorkletUrl);
@@ -170,18 +196,39 @@ Module.durixPage = (() => {
       context: audioContext,
       node: node,
       rate: audioContext.sampleRate,
+      leads: [],
       anchored: false,
-      anchorUs: 0,
-      anchorFrame: 0,
+      lead: 0,
       lastFrame: 0,
       sounding: false,
     };
     await audioContext.resume();
+    // The clocks are compared now and then while the page lives, and often
+    // before the first tone, which ties them.
+    for (const end = performance.now() + kFirstLookMs; performance.now() < end; ) {
+      observeLead(page.audio);
+      await new Promise((resolve) => setTimeout(resolve, 4));
+    }
+    setInterval(() => observeLead(page.audio), kObserveMs);
   }
 
-  // The audio thread's position, in samples, at this moment of the game's clock.
-  function audioNow(audio) {
-    return {us: performance.now() * 1000, frame: audio.context.currentTime * audio.rate};
+  // How far the audio thread's position runs ahead of the game's clock, in
+  // samples. The position moves a device buffer at a time, so the lead seen
+  // is a saw tooth; the top of its teeth over the last seconds is steady, and
+  // follows the clocks as they drift apart.
+  function observeLead(audio) {
+    const us = performance.now() * 1000;
+    const lead = audio.context.currentTime * audio.rate - (us * audio.rate) / 1e6;
+    const seen = audio.leads;
+    if (seen.length === 0 || us - seen[seen.length - 1].us >= kLeadBucketUs) {
+      seen.push({us: us, lead: lead});
+    } else if (lead > seen[seen.length - 1].lead) {
+      seen[seen.length - 1].lead = lead;
+    }
+    while (us - seen[0].us > kLeadWindowUs) seen.shift();
+    let top = -Infinity;
+    for (const s of seen) top = Math.max(top, s.lead);
+    return {top: top, frame: audio.context.currentTime * audio.rate};
   }
 
   page.setTone = (hz, atUs) => {
@@ -190,18 +237,14 @@ Module.durixPage = (() => {
     // The two clocks are tied when the first tone comes, and tied again when
     // they have drifted apart, but only while silent with nothing pending,
     // so that no tone is shifted in its middle.
-    const now = audioNow(audio);
+    const now = observeLead(audio);
     const idle = !audio.sounding && audio.lastFrame <= now.frame;
-    if (!audio.anchored || idle) {
-      const drift = ((now.frame - audio.anchorFrame) / audio.rate) * 1e6 - (now.us - audio.anchorUs);
-      if (!audio.anchored || Math.abs(drift) > kDriftLimitUs) {
-        audio.anchorUs = now.us;
-        audio.anchorFrame = now.frame;
-        audio.anchored = true;
-      }
+    const limit = (kDriftLimitUs * audio.rate) / 1e6;
+    if (!audio.anchored || (idle && Math.abs(now.top - audio.lead) > limit)) {
+      audio.lead = now.top;
+      audio.anchored = true;
     }
-    const frame = Math.floor(
-      audio.anchorFrame + ((atUs - audio.anchorUs + kLatencyUs) * audio.rate) / 1e6);
+    const frame = Math.floor(((atUs + kLatencyUs) * audio.rate) / 1e6 + audio.lead);
     audio.lastFrame = frame;
     audio.sounding = hz !== 0;
     audio.node.port.postMessage({frame: frame, hz: hz});
@@ -234,12 +277,27 @@ Module.durixPage = (() => {
   page.sampleRate = () => (page.audio ? page.audio.rate : 0);
 
   // --- Starting and ending ------------------------------------------------
+  // The Play button shows from the start; pressed before the program is
+  // loaded, it starts the program as soon as it is.
   let playPressed = null;
+  let playEarly = false;
+
+  function start() {
+    page.ended = false;
+    finalText.textContent = '';
+    page.running = true;
+    const resolve = playPressed;
+    playPressed = null;
+    resolve();
+  }
 
   page.waitForPlay = () =>
     new Promise((resolve) => {
       playPressed = resolve;
-      if (page.firstFrameMs === 0) {
+      if (playEarly) {
+        playEarly = false;
+        start();
+      } else if (page.firstFrameMs === 0) {
         playButton.hidden = false;
         playButton.focus();
       } else {
@@ -248,18 +306,23 @@ Module.durixPage = (() => {
       }
     });
 
-  async function play(button) {
-    if (playPressed === null) return;
+  function play(button) {
     button.hidden = true;
     button.blur();
     page.playPressedMs = performance.now();
-    page.ended = false;
-    await startAudio();
-    finalText.textContent = '';
-    page.running = true;
-    const resolve = playPressed;
-    playPressed = null;
-    resolve();
+    if (playPressed === null) {
+      playEarly = true;
+      return;
+    }
+    start();
+  }
+  // Pressed before this script ran: the page's own attribute kept the time.
+  if (playButton.dataset.pressed) {
+    playButton.hidden = true;
+    page.playPressedMs = Number(playButton.dataset.pressed);
+    playEarly = true;
+  } else {
+    playButton.focus();
   }
   playButton.addEventListener('click', () => play(playButton));
   againButton.addEventListener('click', () => play(againButton));
@@ -339,6 +402,7 @@ Module.durixPage = (() => {
   });
 
   Module.onRuntimeInitialized = () => {
+    page.runtimeReadyMs = performance.now();
     page.fit();
     window.addEventListener('resize', page.fit);
     document.addEventListener('fullscreenchange', page.fit);
