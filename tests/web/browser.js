@@ -17,7 +17,7 @@ class Browser extends EventEmitter {
     browser.profile = fs.mkdtempSync(path.join(os.tmpdir(), 'durix-chromium-'));
     const args = [
       '--headless=new', '--remote-debugging-pipe', '--no-first-run', '--no-default-browser-check',
-      '--disable-gpu', '--disable-extensions', '--disable-background-networking', '--mute-audio',
+      '--disable-gpu', '--disable-dev-shm-usage', '--disable-extensions', '--disable-background-networking', '--mute-audio',
       '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
       `--user-data-dir=${browser.profile}`, `--window-size=${width},${height}`, 'about:blank',
     ];
