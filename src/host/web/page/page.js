@@ -37,6 +37,7 @@ Module.durixPage = (() => {
 
   const page = {
     running: false,
+    ended: false,
     firstFrameMs: 0,
     playPressedMs: 0,
     framesShown: 0,
@@ -44,6 +45,7 @@ Module.durixPage = (() => {
     imagePtr: 0,
     wakeWaiter: null,
     audio: null,
+    audioFailed: false,
     muted: false,
     captured: [],
   };
@@ -159,7 +161,7 @@ Module.durixPage = (() => {
   // audio device can take the page half a second, so the screen is painted
   // first. Without Web Audio the game plays silent.
   let audioStarting = null;
-  page.speakerReady = () => page.audio !== null || page.audioFailed === true;
+  page.speakerReady = () => page.audio !== null || page.audioFailed;
   page.waitForSpeaker = async () => {
     if (audioStarting === null) {
       audioStarting = (async () => {
