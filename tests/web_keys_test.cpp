@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 namespace {
@@ -83,6 +84,17 @@ TEST_P(WebKeyTest, Translates) {
   EXPECT_EQ(key.code, c.code) << "key \"" << c.key << "\" modifiers " << c.modifiers;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WebKeyTest, ::testing::ValuesIn(kKeyCases));
+// Names from the key, its modifiers and its place, the same in every run.
+std::string CaseName(const ::testing::TestParamInfo<KeyCase>& info) {
+  std::string name;
+  for (const char* p = info.param.key; *p != '\0'; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    name += std::isalnum(c) != 0 ? std::string(1, static_cast<char>(c)) : "x" + std::to_string(c);
+  }
+  return (name.empty() ? "Nothing" : name) + "_" + std::to_string(info.param.modifiers) + "_" +
+         std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WebKeyTest, ::testing::ValuesIn(kKeyCases), CaseName);
 
 }  // namespace

@@ -89,6 +89,9 @@ async function main() {
       }
     }
 
+    // The picture at twice the game's size in the first page.
+    await handlers.resize(kStartWidth, kStartHeight);
+
     const player = spawn(playerBinary, [runDir, outDir], {stdio: ['ignore', 'inherit', 'inherit', 'pipe', 'pipe']});
     const answers = player.stdio[4];
     const requests = readline.createInterface({input: player.stdio[3]});

@@ -31,6 +31,7 @@ constexpr std::uint8_t kScanShiftTab = 15;
 // (a name such as "Shift", or nothing).
 char32_t SingleCharacter(const char* key) {
   const auto* p = reinterpret_cast<const unsigned char*>(key);
+  if (p[0] == 0) return 0;
   int length = 0;
   char32_t code = 0;
   if (p[0] < 0x80) {
