@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -89,7 +90,9 @@ std::string CaseName(const ::testing::TestParamInfo<KeyCase>& info) {
   std::string name;
   for (const char* p = info.param.key; *p != '\0'; ++p) {
     const auto c = static_cast<unsigned char>(*p);
-    name += std::isalnum(c) != 0 ? std::string(1, static_cast<char>(c)) : "x" + std::to_string(c);
+    char part[8];
+    std::snprintf(part, sizeof part, std::isalnum(c) != 0 ? "%c" : "x%02X", c);
+    name += part;
   }
   return (name.empty() ? "Nothing" : name) + "_" + std::to_string(info.param.modifiers) + "_" +
          std::to_string(info.index);
