@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -75,6 +76,18 @@ const KeyCase kKeyCases[] = {
     {"F11", kWebShift, kFull, 0},
     {"Enter", kWebAlt, kFull, 0},
 };
+
+// Printed in test names, which must be the same in every run.
+void PrintTo(const KeyCase& c, std::ostream* out) {
+  *out << "key ";
+  for (const char* p = c.key; *p != '\0'; ++p) {
+    const auto byte = static_cast<unsigned char>(*p);
+    char part[8];
+    std::snprintf(part, sizeof part, byte > 32 && byte < 127 ? "%c" : "x%02X", byte);
+    *out << part;
+  }
+  *out << " modifiers " << c.modifiers;
+}
 
 class WebKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
