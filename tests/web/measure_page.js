@@ -54,6 +54,20 @@ async function until(test, seconds) {
   }
 }
 
+// Navigates, presses Play as soon as it shows, as a player waiting for it
+// would, and waits for the first frame; times from the navigation's start.
+async function firstFrame(browser, url) {
+  await browser.page('Page.navigate', {url});
+  const rect = await until(() => browser.evaluate(
+    `(() => { const b = document.getElementById('play'); if (!b || b.hidden || b.dataset.pressed) return null;
+              const r = b.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2, performance.now()]; })()`), 20);
+  await browser.click(rect[0], rect[1]);
+  const times = await until(() => browser.evaluate(
+    'typeof Module != "undefined" && Module.durixPage && Module.durixPage.firstFrameMs ? ' +
+    '[Module.durixPage.playPressedMs, Module.durixPage.firstFrameMs] : null'), 20);
+  return {ready: rect[2], fromPlay: times[1] - times[0], toFrame: times[1]};
+}
+
 async function main() {
   let total = 0;
   console.log('== the page: what it loads (gzip -9)');
@@ -69,22 +83,19 @@ async function main() {
   const ready = [];
   const toFrame = [];
   const fromPlay = [];
+  const warmToFrame = [];
   let cpuLine = '';
   try {
     for (let run = 0; run < kRuns; ++run) {
       const browser = await Browser.launch();
       try {
-        // Play pressed as soon as it shows, as by a player waiting for it.
-        await browser.page('Page.navigate', {url});
-        const rect = await until(() => browser.evaluate(
-          `(() => { const b = document.getElementById('play'); if (!b || b.hidden) return null;
-                    const r = b.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2, performance.now()]; })()`), 20);
-        await browser.click(rect[0], rect[1]);
-        const times = await until(() => browser.evaluate(
-          'typeof Module != "undefined" && Module.durixPage && Module.durixPage.firstFrameMs ? [Module.durixPage.playPressedMs, Module.durixPage.firstFrameMs] : null'), 20);
-        ready.push(rect[2]);
-        fromPlay.push(times[1] - times[0]);
-        toFrame.push(times[1]);
+        const cold = await firstFrame(browser, url);
+        ready.push(cold.ready);
+        fromPlay.push(cold.fromPlay);
+        toFrame.push(cold.toFrame);
+        // The page again in a browser that runs already, as a player's does.
+        await sleep(1000);
+        warmToFrame.push((await firstFrame(browser, url)).toFrame);
         if (run === kRuns - 1) {
           // The opening's tunes over, the cursor blinks for the first move.
           await sleep(2000);
@@ -115,6 +126,7 @@ async function main() {
   console.log(`  navigation to the Play button:  ${median(ready).toFixed(0)} ms`);
   console.log(`  Play to the first frame:        ${median(fromPlay).toFixed(0)} ms (the sound starts after it)`);
   console.log(`  navigation to the first frame:  ${median(toFrame).toFixed(0)} ms (goal: under 300 ms)`);
+  console.log(`  the same in a browser already running: ${median(warmToFrame).toFixed(0)} ms`);
   console.log(cpuLine);
 }
 
