@@ -278,6 +278,11 @@ function makeHandlers(browser, seen, pressPlay) {
       return 'ok';
     },
 
+    again: async () => {
+      await pressPlay('again');
+      return 'ok';
+    },
+
     reload: async () => {
       await browser.reload();
       await pressPlay('play');

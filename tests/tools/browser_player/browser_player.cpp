@@ -2,7 +2,8 @@
 // window player's own checks: the board after every move by the game's
 // capture rule, the messages, the counters, the results table on the console
 // and in the page's table file. Besides: the opening picture pixel for pixel
-// against the scripted host's, and the table kept over a reload of the page.
+// against the scripted host's, a fresh program from the page's "Play again",
+// and the table kept over a reload of the page.
 //
 //   browser_player RUN-DIR OUT-DIR
 //
@@ -160,6 +161,18 @@ int main(int argc, char** argv) {
     player.Answer("n");
     player.WriteExpectedOutput();
     Ask({"ended"}, "the program's end");
+  }
+  // The page's button starts a fresh program, over the same table.
+  Ask({"again"}, "starting again");
+  {
+    Player player(screen, 0, runDir, outDir);
+    player.AwaitOpening();
+    CheckOpeningPixels(screen, opening, outDir);
+    player.Abandon();
+    player.FinishGame("Replay");
+    player.Answer("n");
+    player.WriteExpectedOutput();
+    Ask({"ended"}, "the second program's end");
   }
   const std::vector<std::uint8_t> kept = TableFile(runDir);
   Ask({"reload"}, "the reload");
