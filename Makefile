@@ -59,3 +59,26 @@ format:
 
 clean:
 	rm -rf build
+
+# --- The browser page -------------------------------------------------------------
+# make web: the page in build/web (index.html, index.js, index.wasm, speaker.js);
+# make web-run: serves it on 127.0.0.1 and prints the address to open.
+WEB_BUILD ?= build/web-build
+WEB_OUT   ?= build/web
+WEB_PORT  ?= 8640
+.PHONY: web web-run
+web: deps
+	JOBS=$(JOBS) bash scripts/build-web $(WEB_BUILD) $(WEB_OUT)
+
+web-run: web
+	node scripts/serve-web $(WEB_OUT) $(WEB_PORT)
+
+# The page's test plays the built page.
+test-release: web
+
+# Figures of the page: size, first frame, CPU while the cursor blinks.
+.PHONY: bench-web
+bench-web: web
+	bash scripts/bench-web
+
+bench: bench-web

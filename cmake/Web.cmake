@@ -1,0 +1,55 @@
+# The browser build (emcmake cmake): the game's own code, the letterbox and the
+# page's host, into index.html, index.js, index.wasm and the speaker's worklet
+# (speaker.js) in DURIX_WEB_OUTPUT. Nothing of SDL, libpng, X11 or the tests.
+set(DURIX_WEB_OUTPUT ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page's files go")
+
+set(DURIX_STROKE_FONT /usr/share/hershey-fonts/rowmant.jhf)
+set(DURIX_CONSOLE_FONT_GZ /usr/share/consolefonts/Uni2-VGA16.psf.gz)
+set(gen ${CMAKE_BINARY_DIR}/generated)
+file(MAKE_DIRECTORY ${gen})
+add_custom_command(
+  OUTPUT ${gen}/stroke_font_data.cpp
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${DURIX_STROKE_FONT} -DOUTPUT=${gen}/stroke_font_data.cpp
+          -DSYMBOL=kStrokeFontData -P ${CMAKE_SOURCE_DIR}/cmake/Embed.cmake
+  DEPENDS ${DURIX_STROKE_FONT} ${CMAKE_SOURCE_DIR}/cmake/Embed.cmake
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${gen}/console_font.psf
+  COMMAND sh -c "gzip -dc '${DURIX_CONSOLE_FONT_GZ}' > '${gen}/console_font.psf'"
+  DEPENDS ${DURIX_CONSOLE_FONT_GZ}
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${gen}/console_font_data.cpp
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${gen}/console_font.psf -DOUTPUT=${gen}/console_font_data.cpp
+          -DSYMBOL=kConsoleFontData -P ${CMAKE_SOURCE_DIR}/cmake/Embed.cmake
+  DEPENDS ${gen}/console_font.psf ${CMAKE_SOURCE_DIR}/cmake/Embed.cmake
+  VERBATIM)
+configure_file(${CMAKE_SOURCE_DIR}/src/app/version.h.in ${gen}/version.h @ONLY)
+
+file(GLOB_RECURSE DURIX_WEB_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/src/pc/*.cpp ${CMAKE_SOURCE_DIR}/src/state/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/cycle/*.cpp ${CMAKE_SOURCE_DIR}/src/screen/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/rules/*.cpp ${CMAKE_SOURCE_DIR}/src/play/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/ai/*.cpp ${CMAKE_SOURCE_DIR}/src/results/*.cpp
+  ${CMAKE_SOURCE_DIR}/src/host/web/*.cpp)
+set(page ${CMAKE_SOURCE_DIR}/src/host/web/page)
+add_executable(durix_web ${DURIX_WEB_SOURCES}
+  ${CMAKE_SOURCE_DIR}/src/host/letterbox.cpp ${CMAKE_SOURCE_DIR}/src/host/scaler.cpp
+  ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp
+  ${gen}/stroke_font_data.cpp ${gen}/console_font_data.cpp)
+target_include_directories(durix_web PRIVATE ${CMAKE_SOURCE_DIR}/src ${gen})
+# The game uses no exceptions; without them the page loads less.
+target_compile_options(durix_web PRIVATE -fno-exceptions)
+# ASYNCIFY lets the game's waits yield to the browser in the middle of its
+# procedures, as the old PC's busy loops never had to; its saved stacks must
+# hold the deepest cascade of captures.
+target_link_options(durix_web PRIVATE
+  -fno-exceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web
+  -sINITIAL_MEMORY=16777216 -sEXIT_RUNTIME=0 -sMINIFY_HTML=0
+  "SHELL:--pre-js ${page}/page.js" "SHELL:--shell-file ${page}/shell.html")
+set_target_properties(durix_web PROPERTIES
+  OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${DURIX_WEB_OUTPUT}
+  LINK_DEPENDS "${page}/page.js;${page}/shell.html")
+add_custom_command(TARGET durix_web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${page}/speaker.js ${DURIX_WEB_OUTPUT}/speaker.js
+  VERBATIM)

@@ -1,0 +1,228 @@
+#include "host/web/browser/web_host.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "host/web/browser/web_storage.h"
+#include "pc/console.h"
+#include "pc/dirty_region.h"
+#include "pc/graphics.h"
+#include "pc/keyboard.h"
+#include "pc/mouse.h"
+#include "pc/render.h"
+#include "pc/speaker.h"
+
+// The page's side of each call is in page.js.
+// clang-format off
+EM_JS(void, JsShowFrame, (const void* rgba, int x, int y, int width, int height),
+      { Module.durixPage.showFrame(rgba, x, y, width, height); });
+EM_JS(void, JsSetTone, (int hz, double atUs), { Module.durixPage.setTone(hz, atUs); });
+EM_JS(int, JsSpeakerReady, (), { return Module.durixPage.speakerReady(); });
+EM_ASYNC_JS(void, JsWaitForSpeaker, (), { await Module.durixPage.waitForSpeaker(); });
+EM_ASYNC_JS(void, JsSleep, (int ms), { await Module.durixPage.sleep(ms); });
+EM_ASYNC_JS(void, JsYield, (), { await Module.durixPage.yieldNow(); });
+EM_ASYNC_JS(void, JsWaitForEvent, (int ms), { await Module.durixPage.waitForEvent(ms); });
+EM_ASYNC_JS(void, JsWaitForPlay, (), { await Module.durixPage.waitForPlay(); });
+EM_ASYNC_JS(void, JsShowFirst, (const void* rgba), { await Module.durixPage.showFirst(rgba); });
+EM_JS(void, JsProgramEnded, (int status, const char* text),
+      { Module.durixPage.programEnded(status, UTF8ToString(text)); });
+// clang-format on
+
+namespace {
+
+constexpr std::int64_t kNoDeadline = std::numeric_limits<std::int64_t>::max();
+// About one display refresh: no point in showing frames more often.
+constexpr std::int64_t kFrameIntervalUs = 16'000;
+// The text cursor is drawn by RenderScreen from the time; redraw at this pace
+// while a line is read so it blinks.
+constexpr std::int64_t kCursorPhaseUs = 125'000;
+// Browser timers keep whole milliseconds, and often 4 of them at least; a
+// shorter rest is spun. Oversleeping costs nothing lasting: the delays keep
+// their running deadline, and the sound its timeline.
+constexpr std::int64_t kShortestSleepUs = 1'000;
+// The page must get its events and paint even while the game computes or
+// spins: it gets a turn at least this often.
+constexpr std::int64_t kLongestBusyUs = 16'000;
+// A key wait wakes now and then anyway.
+constexpr int kKeyWaitTimeoutMs = 500;
+
+class WebHost : public Host {
+ public:
+  bool OpenWindow() override { return true; }
+  std::int64_t NowUs() override { return static_cast<std::int64_t>(emscripten_get_now() * 1000); }
+  void WaitUntil(std::int64_t timeUs) override;
+  void PumpEvents() override;
+  void WaitForInput() override;
+  void SetTone(std::uint16_t hz, std::int64_t atUs) override;
+
+  void Restart();
+
+ private:
+  void ShowIfDue(std::int64_t deadline);
+  void Yield();
+
+  bool shownOnce = false;
+  std::uint32_t shownVersion = 0;
+  std::int64_t shownPhase = -1;
+  std::int64_t lastShownUs = 0;
+  std::int64_t lastDelayUs = 0;  // when the last delay ended
+  std::int64_t lastYieldUs = 0;
+};
+
+WebHost host;
+WebHostSettings settings;
+std::uint32_t frame[kFrameWidth * kFrameHeight];
+// The same frame as the canvas takes it: red, green, blue, opacity.
+std::uint8_t canvasPixels[kFrameWidth * kFrameHeight * 4];
+
+void ConvertRect(const ScreenRect& r) {
+  for (int y = r.y0; y < r.y1; ++y) {
+    for (int x = r.x0; x < r.x1; ++x) {
+      const std::uint32_t rgb = frame[y * kFrameWidth + x];
+      std::uint8_t* out = canvasPixels + (y * kFrameWidth + x) * 4;
+      out[0] = static_cast<std::uint8_t>(rgb >> 16);
+      out[1] = static_cast<std::uint8_t>(rgb >> 8);
+      out[2] = static_cast<std::uint8_t>(rgb);
+      out[3] = 255;
+    }
+  }
+}
+
+// Shows the screen when it changed: at most once a display refresh inside
+// delays, where the screen changes every few milliseconds.
+void WebHost::ShowIfDue(std::int64_t deadline) {
+  const std::int64_t now = NowUs();
+  const std::int64_t phase = gConsole.reading ? now / kCursorPhaseUs : -1;
+  const bool changed = !shownOnce || gScreenVersion != shownVersion || phase != shownPhase;
+  if (!changed) return;
+  if (deadline != kNoDeadline && now - lastShownUs < kFrameIntervalUs) return;
+  // Only what changed is converted and shown: the rectangles the drawing
+  // touched, and the text cursor's cell when its blink turned.
+  ScreenRect rects[kDirtyRectSlots + 1];
+  int count = 0;
+  const DirtyRegion region = TakeDirtyRegion();
+  for (int i = 0; i < region.count; ++i) rects[count++] = region.rect[i];
+  if (phase != shownPhase && gConsole.reading) rects[count++] = TextCursorRect();
+  if (!shownOnce) {
+    rects[0] = {0, 0, kFrameWidth, kFrameHeight};
+    count = 1;
+  }
+  for (int i = 0; i < count; ++i) {
+    const ScreenRect r = ClipToScreen(rects[i]);
+    if (IsEmptyRect(r)) continue;
+    RenderScreenRect(frame, r, now);
+    ConvertRect(r);
+    JsShowFrame(canvasPixels, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+  }
+  shownVersion = gScreenVersion;
+  shownPhase = phase;
+  shownOnce = true;
+  lastShownUs = NowUs();
+}
+
+// A fresh program's screen, shown whole before the program draws: the page
+// paints its canvas for the first time and the code that converts frames
+// warms up now rather than in the middle of the opening's tunes, where the
+// delay would put the sound out of step.
+void WebHost::Restart() {
+  RenderScreen(frame, NowUs());
+  ConvertRect({0, 0, kFrameWidth, kFrameHeight});
+  JsShowFirst(canvasPixels);
+  ClearDirtyRegion();
+  shownOnce = true;
+  shownVersion = gScreenVersion;
+  shownPhase = -1;
+  lastShownUs = NowUs();
+  lastYieldUs = lastShownUs;
+}
+
+// A turn for the page without waiting: its events, its painting.
+void WebHost::Yield() {
+  JsYield();
+  lastYieldUs = NowUs();
+}
+
+void WebHost::WaitUntil(std::int64_t timeUs) {
+  lastDelayUs = NowUs();
+  for (;;) {
+    const std::int64_t now = NowUs();
+    if (now >= timeUs) break;
+    ShowIfDue(timeUs);
+    const std::int64_t remaining = timeUs - NowUs();
+    if (remaining >= kShortestSleepUs) {
+      JsSleep(static_cast<int>(remaining / 1000));
+      lastYieldUs = NowUs();
+    } else if (NowUs() - lastYieldUs >= kLongestBusyUs) {
+      Yield();
+    }
+  }
+  // A run of delays already past their time (the game catching up) still
+  // lets the page have its turn now and then.
+  if (NowUs() - lastYieldUs >= kLongestBusyUs) Yield();
+}
+
+// The speaker starts at the program's first sound, the screen so far shown
+// first. The running deadline starts anew when it is ready: the first tone
+// sounds from then, and the delays count from it.
+void WebHost::SetTone(std::uint16_t hz, std::int64_t atUs) {
+  if (!JsSpeakerReady()) {
+    ShowIfDue(kNoDeadline);
+    JsWaitForSpeaker();
+    lastYieldUs = NowUs();
+    ResetTimeline();
+    atUs = TimelineUs();
+  }
+  JsSetTone(hz, static_cast<double>(atUs));
+}
+
+void WebHost::PumpEvents() {
+  // Keys and clicks come in as the page receives them; the page needs its
+  // turn to receive them, though, when the game polls without delays.
+  const std::int64_t now = NowUs();
+  if (now - lastYieldUs >= kLongestBusyUs) Yield();
+  // A loop that also delays (the cursor blink) gets its frames there.
+  if (now - lastDelayUs < kFrameIntervalUs) return;
+  if (now - lastShownUs >= kFrameIntervalUs) ShowIfDue(kNoDeadline);
+}
+
+void WebHost::WaitForInput() {
+  while (!KeyQueued() && !ClickQueued()) {
+    ShowIfDue(kNoDeadline);
+    // The game has written its table by the time it waits for a key.
+    StoreFileIfChanged();
+    int timeoutMs = kKeyWaitTimeoutMs;
+    if (gConsole.reading) {
+      const std::int64_t now = NowUs();
+      timeoutMs = static_cast<int>((kCursorPhaseUs - now % kCursorPhaseUs) / 1000) + 1;
+    }
+    JsWaitForEvent(timeoutMs);
+    lastYieldUs = NowUs();
+  }
+}
+
+}  // namespace
+
+void ConfigureWebHost(const WebHostSettings& chosen) {
+  settings = chosen;
+  ConfigureStoredFile(settings.storedFilePath, settings.storedFileMaxBytes);
+}
+
+Host& WebHostInstance() {
+  return host;
+}
+
+void WaitForPlay() {
+  PutStoredFile();
+  JsWaitForPlay();
+}
+
+void StartProgramScreen() {
+  host.Restart();
+}
+
+void ShowProgramEnd(int status, const char* text) {
+  StoreFileIfChanged();
+  JsProgramEnded(status, text);
+}

@@ -1,0 +1,114 @@
+#include "host/web/browser/web_storage.h"
+
+#include <emscripten.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "host/web/stored_table.h"
+
+// The page's side is in page.js: the stored text into out (cut to size),
+// false for none.
+// clang-format off
+EM_JS(int, JsReadStored, (char* out, int size), { return Module.durixPage.readStored(out, size); });
+EM_JS(void, JsWriteStored, (const char* text), { Module.durixPage.writeStored(UTF8ToString(text)); });
+// clang-format on
+
+namespace {
+
+// More than any table file the program writes; what is past maxBytes counts
+// for nothing, as the program reads no further.
+constexpr int kLargestFile = 4096;
+
+char filePath[256] = "";
+int fileMaxBytes = 0;
+std::uint8_t stored[kLargestFile];
+int storedSize = -1;  // -1: nothing stored yet
+
+int ReadFile(std::uint8_t* bytes) {
+  std::FILE* file = std::fopen(filePath, "rb");
+  if (file == nullptr) return -1;
+  const std::size_t size = std::fread(bytes, 1, static_cast<std::size_t>(fileMaxBytes), file);
+  std::fclose(file);
+  return static_cast<int>(size);
+}
+
+bool WriteFile(const std::uint8_t* bytes, int size) {
+  std::FILE* file = std::fopen(filePath, "wb");
+  if (file == nullptr) return false;
+  const bool written =
+      std::fwrite(bytes, 1, static_cast<std::size_t>(size), file) == static_cast<std::size_t>(size);
+  return std::fclose(file) == 0 && written;
+}
+
+void Store(const std::uint8_t* bytes, int size) {
+  static char text[StoredTextLength(kLargestFile) + 1];
+  EncodeStoredTable(bytes, static_cast<std::size_t>(size), text);
+  JsWriteStored(text);
+  std::memcpy(stored, bytes, static_cast<std::size_t>(size));
+  storedSize = size;
+}
+
+}  // namespace
+
+void ConfigureStoredFile(const char* path, int maxBytes) {
+  std::snprintf(filePath, sizeof filePath, "%s", path);
+  fileMaxBytes = maxBytes < kLargestFile ? maxBytes : kLargestFile;
+}
+
+void PutStoredFile() {
+  static char text[StoredTextLength(kLargestFile) + 8];
+  if (!JsReadStored(text, sizeof text)) {
+    unlink(filePath);
+    storedSize = -1;
+    return;
+  }
+  storedSize =
+      static_cast<int>(DecodeStoredTable(text, stored, static_cast<std::size_t>(fileMaxBytes)));
+  WriteFile(stored, storedSize);
+}
+
+void StoreFileIfChanged() {
+  std::uint8_t bytes[kLargestFile];
+  const int size = ReadFile(bytes);
+  if (size < 0) return;
+  if (size == storedSize && std::memcmp(bytes, stored, static_cast<std::size_t>(size)) == 0) return;
+  Store(bytes, size);
+}
+
+// For the page.
+extern "C" {
+
+// Another tab of the page stored a table: this one's program reads it at its
+// next game's end, as a program on the desktop reads a file another changed.
+EMSCRIPTEN_KEEPALIVE void WebStoredTableChanged() {
+  PutStoredFile();
+}
+
+// Room for a file the player loads or downloads.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* WebTableBuffer() {
+  static std::uint8_t buffer[kLargestFile];
+  return buffer;
+}
+EMSCRIPTEN_KEEPALIVE int WebTableBufferSize() {
+  return kLargestFile;
+}
+
+// The table file as it stands, into the buffer: its size, or -1 for none.
+EMSCRIPTEN_KEEPALIVE int WebReadTable() {
+  StoreFileIfChanged();
+  return ReadFile(WebTableBuffer());
+}
+
+// A file the player loaded, from the buffer: it becomes the table, stored.
+EMSCRIPTEN_KEEPALIVE int WebLoadTable(int size) {
+  if (size < 0 || size > kLargestFile) return 0;
+  const int kept = size < fileMaxBytes ? size : fileMaxBytes;
+  if (!WriteFile(WebTableBuffer(), kept)) return 0;
+  Store(WebTableBuffer(), kept);
+  return 1;
+}
+
+}  // extern "C"

@@ -1,0 +1,18 @@
+// The results file as the page keeps it between visits: its bytes as base64
+// text, the value of one key in the browser's storage, so that a save is one
+// write that a reload or a closed tab cannot cut in half.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The text for size bytes; out holds StoredTextLength(size) + 1 characters.
+constexpr std::size_t StoredTextLength(std::size_t size) {
+  return (size + 2) / 3 * 4;
+}
+void EncodeStoredTable(const std::uint8_t* bytes, std::size_t size, char* out);
+
+// The bytes of a stored text, at most capacity. A text damaged anywhere gives
+// the bytes before the damage, as a file cut short would: the game then keeps
+// the whole records among them. Returns the number of bytes.
+std::size_t DecodeStoredTable(const char* text, std::uint8_t* out, std::size_t capacity);

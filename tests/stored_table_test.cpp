@@ -1,0 +1,123 @@
+// The results file's bytes as the page stores them: base64 text, and what a
+// damaged stored value gives back.
+#include "host/web/stored_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "results/results_file.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string Encode(const Bytes& bytes) {
+  std::string text(StoredTextLength(bytes.size()) + 1, '?');
+  EncodeStoredTable(bytes.data(), bytes.size(), text.data());
+  text.resize(text.find('\0'));
+  return text;
+}
+
+Bytes Decode(const std::string& text, std::size_t capacity = kResultsMaxBytes) {
+  Bytes out(capacity + 1, 0xEE);
+  out.resize(DecodeStoredTable(text.c_str(), out.data(), capacity));
+  return out;
+}
+
+Bytes Text(const std::string& s) {
+  return Bytes(s.begin(), s.end());
+}
+
+struct CodeCase {
+  Bytes bytes;
+  const char* text;
+};
+
+const CodeCase kCodeCases[] = {
+    {{}, ""},
+    {Text("M"), "TQ=="},
+    {Text("Ma"), "TWE="},
+    {Text("Man"), "TWFu"},
+    {{0x00, 0x00, 0x00, 0x00}, "AAAAAA=="},
+    {{0xFF, 0xFE, 0xFD}, "//79"},
+    {{0xFB, 0xEF, 0xBE, 0x3E}, "++++Pg=="},
+};
+
+TEST(StoredTableTest, EncodesAndDecodesKnownValues) {
+  for (const CodeCase& c : kCodeCases) {
+    EXPECT_EQ(Encode(c.bytes), c.text);
+    EXPECT_EQ(Decode(c.text), c.bytes) << "text \"" << c.text << "\"";
+  }
+}
+
+TEST(StoredTableTest, EveryLengthOfATableComesBackWhole) {
+  for (std::size_t size = 0; size <= static_cast<std::size_t>(kResultsMaxBytes); ++size) {
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    const std::string text = Encode(bytes);
+    EXPECT_EQ(text.size(), StoredTextLength(size));
+    EXPECT_EQ(Decode(text), bytes) << size << " bytes";
+  }
+}
+
+struct DamageCase {
+  const char* text;
+  std::size_t bytesKept;  // the bytes before the damage
+};
+
+// Each text is "TWFu" groups ("Man") with damage somewhere.
+const DamageCase kDamageCases[] = {
+    {"TWFuTWFu", 6},    // no damage
+    {"TWFu!WFu", 3},    // no base64 digit
+    {"TWFuTW u", 3},    // a blank
+    {"TWFuTWF", 3},     // cut in the middle of a group
+    {"TWFuT", 3},       // a single digit left
+    {"TQ==TWFu", 0},    // padding before the end
+    {"TWFuTQ=a", 3},    // padding followed by a digit
+    {"TWFu====", 3},    // nothing but padding
+    {"TWFuTWFu\n", 6},  // a line end after the groups
+    {"-_-_TWFu", 0},    // the other alphabet's digits
+    {"\xC3\xA9WFuTWFu", 0},
+};
+
+TEST(StoredTableTest, ADamagedValueGivesTheBytesBeforeTheDamage) {
+  for (const DamageCase& c : kDamageCases) {
+    Bytes expected;
+    for (std::size_t i = 0; i < c.bytesKept; ++i) expected.push_back("Man"[i % 3]);
+    EXPECT_EQ(Decode(c.text), expected) << "text \"" << c.text << "\"";
+  }
+}
+
+TEST(StoredTableTest, NoMoreThanTheCapacityIsWritten) {
+  Bytes bytes(kResultsMaxBytes + 40, 0x5A);
+  const Bytes decoded = Decode(Encode(bytes), kResultsMaxBytes);
+  EXPECT_EQ(decoded, Bytes(kResultsMaxBytes, 0x5A));
+  EXPECT_EQ(Decode("TWFuTWFu", 4), Text("ManM"));
+  EXPECT_EQ(Decode("TWFu", 0), Bytes{});
+}
+
+// The game reads a damaged stored table as it reads a damaged file: the whole
+// records before the damage.
+TEST(StoredTableTest, TheGameKeepsTheWholeRecordsBeforeTheDamage) {
+  Bytes file;
+  for (int record = 0; record < 3; ++record) {
+    const std::uint8_t bytes[kRecordSize] = {
+        3,   'A', 'd', static_cast<std::uint8_t>('a' + record), ' ', ' ',
+        ' ', ' ', ' ', static_cast<std::uint8_t>(10 * record),  0};
+    file.insert(file.end(), bytes, bytes + kRecordSize);
+  }
+  std::string text = Encode(file);
+  // The seventh group of four digits holds bytes 18 to 20, in the second record.
+  text[6 * 4 + 1] = '*';
+  const Bytes decoded = Decode(text);
+  EXPECT_EQ(decoded.size(), 18u);
+  TopTenTable table;
+  ParseResults(decoded.data(), decoded.size(), table);
+  ASSERT_EQ(table.count, 1);
+  EXPECT_EQ(table.entries[0].nameLength, 3);
+  EXPECT_EQ(table.entries[0].score, 0);
+}
+
+}  // namespace

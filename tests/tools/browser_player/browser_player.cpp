@@ -1,0 +1,192 @@
+// Plays Durix in its browser page for tests/web/play_in_browser.js, with the
+// window player's own checks: the board after every move by the game's
+// capture rule, the messages, the counters, the results table on the console
+// and in the page's table file. Besides: the opening picture pixel for pixel
+// against the scripted host's, a fresh program from the page's "Play again",
+// and the table kept over a reload of the page.
+//
+//   browser_player RUN-DIR OUT-DIR
+//
+// The driver holds the browser; requests go to it on descriptor 3 and its
+// answers come on descriptor 4 (see page_link.h). RUN-DIR/DURIX.RES is the
+// page's table file as the driver last found it.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cycle/main_loop.h"
+#include "cycle/reset.h"
+#include "host/scripted/scripted_host.h"
+#include "page_link.h"
+#include "pc/render.h"
+#include "player.h"
+
+namespace {
+
+using Frame = std::vector<std::uint32_t>;
+
+// The pictures the scripted host shows once the opening is drawn and the
+// cursor blinks for the first move: its red and its white outline. The
+// random sequence does not touch them, so they are fully determined.
+class OpeningFrames : public ScriptedHost {
+ public:
+  void WaitUntil(std::int64_t timeUs) override {
+    ScriptedHost::WaitUntil(timeUs);
+    if (!blinking) return;
+    Frame frame(kFrameWidth * kFrameHeight);
+    RenderScreen(frame.data(), nowUs);
+    if (std::find(frames.begin(), frames.end(), frame) == frames.end()) frames.push_back(frame);
+  }
+  // The game first looks for a key when the opening is over.
+  void PumpEvents() override {
+    blinking = true;
+    ScriptedHost::PumpEvents();
+  }
+
+  std::vector<Frame> frames;
+  bool blinking = false;
+};
+
+std::vector<Frame> ScriptedOpening() {
+  OpeningFrames host;
+  host.logDrawing = false;
+  RestartProgram(&host);
+  try {
+    MainLoop();
+  } catch (const ScriptEnded&) {
+  }
+  SetHost(nullptr);
+  return host.frames;
+}
+
+[[noreturn]] void Fail(const std::string& why) {
+  std::fprintf(stderr, "FAIL: %s\n", why.c_str());
+  std::exit(1);
+}
+
+int Differences(const Shot& shot, const Frame& frame) {
+  int count = 0;
+  for (std::size_t i = 0; i < frame.size(); ++i) count += shot.rgb[i] != frame[i];
+  return count;
+}
+
+// The canvas shows one of the scripted opening pictures exactly, and for a
+// while nothing else.
+void CheckOpeningPixels(XScreen& screen, const std::vector<Frame>& opening,
+                        const std::string& outDir) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kWatch = std::chrono::milliseconds(1500);
+  constexpr auto kLongest = std::chrono::seconds(20);
+  const auto start = Clock::now();
+  auto firstMatch = Clock::time_point{};
+  int shots = 0;
+  int matched = 0;
+  Shot shot;
+  for (;;) {
+    if (!screen.Grab(shot)) Fail("the canvas could not be read");
+    ++shots;
+    int fewest = kFrameWidth * kFrameHeight;
+    for (const Frame& frame : opening) fewest = std::min(fewest, Differences(shot, frame));
+    if (fewest == 0) {
+      ++matched;
+      if (matched == 1) firstMatch = Clock::now();
+    } else if (matched > 0 || Clock::now() - start > kLongest) {
+      const std::string path = outDir + "/opening-differs.ppm";
+      XScreen::SavePpm(shot, path.c_str());
+      Fail("the opening picture differs from the scripted host's in " + std::to_string(fewest) +
+           " pixels at least (" + path + ")");
+    }
+    if (matched > 0 && Clock::now() - firstMatch >= kWatch) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  }
+  std::printf(
+      "opening: the canvas equals the scripted host's picture pixel for pixel in %d shots\n",
+      shots);
+}
+
+void Ask(const std::vector<std::string>& words, const std::string& what) {
+  const std::string answer = AskPage(words);
+  if (!AnswerOk(answer)) Fail(what + ": " + answer);
+}
+
+std::vector<std::uint8_t> TableFile(const std::string& runDir) {
+  std::vector<std::uint8_t> bytes;
+  ReadFileBytes(runDir + "/DURIX.RES", bytes);
+  return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: browser_player RUN-DIR OUT-DIR\n");
+    return 2;
+  }
+  const std::string runDir = argv[1];
+  const std::string outDir = argv[2];
+  // The driver's report and this one's interleave in the log.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const std::vector<Frame> opening = ScriptedOpening();
+  if (opening.empty()) Fail("the scripted host showed no opening picture");
+
+  XScreen screen;
+  if (!screen.Open(0)) Fail("no line to the driver");
+  {
+    Player player(screen, 0, runDir, outDir);
+    player.AwaitOpening();
+    CheckOpeningPixels(screen, opening, outDir);
+    // Every other move by a tap, the page resized between.
+    player.ClickEveryOtherMove();
+    bool over = false;
+    for (int i = 0; i < 2 && !over; ++i) over = player.PlayMove();
+    player.ResizeTo(700, 520);
+    for (int i = 0; i < 2 && !over; ++i) over = player.PlayMove();
+    if (!over) player.Abandon();
+    // A full table around this game's score, loaded as a player loads a
+    // DURIX.RES into the page, so that the name is asked.
+    player.SeedResultsAroundScore();
+    Ask({"load-table", runDir + "/DURIX.RES"}, "loading a table");
+    player.FinishGame("Browser");
+    Ask({"download"}, "the table's download");
+    player.Answer("y");
+    player.AwaitOpening();
+    CheckOpeningPixels(screen, opening, outDir);
+    player.Abandon();
+    player.FinishGame("Again");
+    player.Answer("n");
+    player.WriteExpectedOutput();
+    Ask({"ended"}, "the program's end");
+  }
+  // The page's button starts a fresh program, over the same table.
+  Ask({"again"}, "starting again");
+  {
+    Player player(screen, 0, runDir, outDir);
+    player.AwaitOpening();
+    CheckOpeningPixels(screen, opening, outDir);
+    player.Abandon();
+    player.FinishGame("Replay");
+    player.Answer("n");
+    player.WriteExpectedOutput();
+    Ask({"ended"}, "the second program's end");
+  }
+  const std::vector<std::uint8_t> kept = TableFile(runDir);
+  Ask({"reload"}, "the reload");
+  {
+    Player player(screen, 0, runDir, outDir);
+    player.AwaitOpening();
+    if (TableFile(runDir) != kept) Fail("the table after the reload is not the one saved before");
+    std::printf("reload: the page kept the table of %zu records\n", kept.size() / 11);
+    player.Abandon();
+    player.FinishGame("Reload");
+    player.Answer("n");
+    player.WriteExpectedOutput();
+    Ask({"ended"}, "the program's end after the reload");
+  }
+  std::printf("browser player done\n");
+  return 0;
+}
