@@ -3,27 +3,8 @@
 # (speaker.js) in DURIX_WEB_OUTPUT. Nothing of SDL, libpng, X11 or the tests.
 set(DURIX_WEB_OUTPUT ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page's files go")
 
-set(DURIX_STROKE_FONT /usr/share/hershey-fonts/rowmant.jhf)
-set(DURIX_CONSOLE_FONT_GZ /usr/share/consolefonts/Uni2-VGA16.psf.gz)
 set(gen ${CMAKE_BINARY_DIR}/generated)
-file(MAKE_DIRECTORY ${gen})
-add_custom_command(
-  OUTPUT ${gen}/stroke_font_data.cpp
-  COMMAND ${CMAKE_COMMAND} -DINPUT=${DURIX_STROKE_FONT} -DOUTPUT=${gen}/stroke_font_data.cpp
-          -DSYMBOL=kStrokeFontData -P ${CMAKE_SOURCE_DIR}/cmake/Embed.cmake
-  DEPENDS ${DURIX_STROKE_FONT} ${CMAKE_SOURCE_DIR}/cmake/Embed.cmake
-  VERBATIM)
-add_custom_command(
-  OUTPUT ${gen}/console_font.psf
-  COMMAND sh -c "gzip -dc '${DURIX_CONSOLE_FONT_GZ}' > '${gen}/console_font.psf'"
-  DEPENDS ${DURIX_CONSOLE_FONT_GZ}
-  VERBATIM)
-add_custom_command(
-  OUTPUT ${gen}/console_font_data.cpp
-  COMMAND ${CMAKE_COMMAND} -DINPUT=${gen}/console_font.psf -DOUTPUT=${gen}/console_font_data.cpp
-          -DSYMBOL=kConsoleFontData -P ${CMAKE_SOURCE_DIR}/cmake/Embed.cmake
-  DEPENDS ${gen}/console_font.psf ${CMAKE_SOURCE_DIR}/cmake/Embed.cmake
-  VERBATIM)
+include(${CMAKE_SOURCE_DIR}/cmake/Fonts.cmake)
 configure_file(${CMAKE_SOURCE_DIR}/src/app/version.h.in ${gen}/version.h @ONLY)
 
 file(GLOB_RECURSE DURIX_WEB_SOURCES CONFIGURE_DEPENDS

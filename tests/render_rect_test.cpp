@@ -129,4 +129,36 @@ TEST_F(GameTest, RenderRectOfTheTextCursorCellDrawsTheCursor) {
   gConsole.reading = false;
 }
 
+bool SameRect(const ScreenRect& a, const ScreenRect& b) {
+  return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+}
+
+TEST_F(GameTest, FrameRectsAreWhatChangedTheCursorCellWhenItTurnedOrAllAtFirst) {
+  CloseGraphics();
+  TakeDirtyRegion();
+  MoveConsoleCursor(7, 3);
+  gConsole.reading = true;
+  ScreenRect rects[kFrameRectSlots];
+  // Nothing drawn, the blink unturned: nothing to convert.
+  EXPECT_EQ(TakeFrameRects(rects, false, false), 0);
+  // The blink turned: its cell alone.
+  ASSERT_EQ(TakeFrameRects(rects, true, false), 1);
+  EXPECT_TRUE(SameRect(rects[0], TextCursorRect()));
+  // A write, then the blink: the write's rectangle, then the cell; taken once.
+  WriteConsole("ab");
+  const int count = TakeFrameRects(rects, true, false);
+  ASSERT_EQ(count, 2);
+  EXPECT_FALSE(IsEmptyRect(rects[0]));
+  EXPECT_TRUE(SameRect(rects[1], TextCursorRect()));
+  EXPECT_EQ(TakeFrameRects(rects, false, false), 0);
+  // A first frame: all of the screen, and what was marked is taken with it.
+  WriteConsole("c");
+  ASSERT_EQ(TakeFrameRects(rects, true, true), 1);
+  EXPECT_TRUE(SameRect(rects[0], {0, 0, kFrameWidth, kFrameHeight}));
+  EXPECT_EQ(TakeFrameRects(rects, false, false), 0);
+  // Not reading: a turned blink adds no cell.
+  gConsole.reading = false;
+  EXPECT_EQ(TakeFrameRects(rects, true, false), 0);
+}
+
 }  // namespace

@@ -79,6 +79,19 @@ void RenderScreenRect(std::uint32_t* rgb, const ScreenRect& rect, std::int64_t n
   }
 }
 
+int TakeFrameRects(ScreenRect (&rects)[kFrameRectSlots], bool cursorTurned, bool wholeScreen) {
+  const DirtyRegion region = TakeDirtyRegion();
+  if (wholeScreen) {
+    rects[0] = {0, 0, kFrameWidth, kFrameHeight};
+    return 1;
+  }
+  int count = 0;
+  for (int i = 0; i < region.count; ++i) rects[count++] = region.rect[i];
+  const ScreenRect cursor = TextCursorRect();
+  if (cursorTurned && !IsEmptyRect(cursor)) rects[count++] = cursor;
+  return count;
+}
+
 ScreenRect TextCursorRect() {
   if (!gConsole.reading || gConsole.column < 1 || gConsole.column > kConsoleColumns ||
       gConsole.row < 1 || gConsole.row > kConsoleRows)

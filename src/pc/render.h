@@ -26,3 +26,10 @@ void RenderScreenRect(std::uint32_t* rgb, const ScreenRect& rect, std::int64_t n
 // blinking changes no record, so a host adds this to what it redraws when the
 // blink turns on or off.
 ScreenRect TextCursorRect();
+
+// What a host converts for its next frame, into rects: the rectangles the
+// drawing touched since the last frame (taken: see TakeDirtyRegion), and the
+// text cursor's cell when its blink turned; for a first frame the whole
+// screen. Returns how many.
+constexpr int kFrameRectSlots = kDirtyRectSlots + 1;
+int TakeFrameRects(ScreenRect (&rects)[kFrameRectSlots], bool cursorTurned, bool wholeScreen);

@@ -125,7 +125,7 @@ void ShowOnSurface(const std::uint32_t* rgb, const ScreenRect* rects, int count)
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   const PixelSurface pixels = {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
                                surface->pitch / 4};
-  SDL_Rect changed[kDirtyRectSlots + 1];
+  SDL_Rect changed[kFrameRectSlots];
   int changes = 0;
   if (whole) {
     FillLetterboxBorder(box, pixels);
@@ -133,7 +133,7 @@ void ShowOnSurface(const std::uint32_t* rgb, const ScreenRect* rects, int count)
     paintedWidth = surface->w;
     paintedHeight = surface->h;
   } else {
-    for (int i = 0; i < count && changes < kDirtyRectSlots + 1; ++i) {
+    for (int i = 0; i < count && changes < kFrameRectSlots; ++i) {
       ScaleFrameRect(rgb, rects[i], box, pixels);
       const ScreenRect r = ClipToScreen(rects[i]);
       if (IsEmptyRect(r)) continue;

@@ -100,15 +100,8 @@ void WebHost::ShowIfDue(std::int64_t deadline) {
   if (deadline != kNoDeadline && now - lastShownUs < kFrameIntervalUs) return;
   // Only what changed is converted and shown: the rectangles the drawing
   // touched, and the text cursor's cell when its blink turned.
-  ScreenRect rects[kDirtyRectSlots + 1];
-  int count = 0;
-  const DirtyRegion region = TakeDirtyRegion();
-  for (int i = 0; i < region.count; ++i) rects[count++] = region.rect[i];
-  if (phase != shownPhase && gConsole.reading) rects[count++] = TextCursorRect();
-  if (!shownOnce) {
-    rects[0] = {0, 0, kFrameWidth, kFrameHeight};
-    count = 1;
-  }
+  ScreenRect rects[kFrameRectSlots];
+  const int count = TakeFrameRects(rects, phase != shownPhase, !shownOnce);
   for (int i = 0; i < count; ++i) {
     const ScreenRect r = ClipToScreen(rects[i]);
     if (IsEmptyRect(r)) continue;

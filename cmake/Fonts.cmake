@@ -1,0 +1,23 @@
+# The fonts embedded into the program, from Debian's packages: the stroked
+# font of the graphics screen and the console's 8 x 16 font, as C++ arrays in
+# ${gen}/stroke_font_data.cpp and ${gen}/console_font_data.cpp. The caller sets gen.
+set(DURIX_STROKE_FONT /usr/share/hershey-fonts/rowmant.jhf)
+set(DURIX_CONSOLE_FONT_GZ /usr/share/consolefonts/Uni2-VGA16.psf.gz)
+file(MAKE_DIRECTORY ${gen})
+add_custom_command(
+  OUTPUT ${gen}/stroke_font_data.cpp
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${DURIX_STROKE_FONT} -DOUTPUT=${gen}/stroke_font_data.cpp
+          -DSYMBOL=kStrokeFontData -P ${CMAKE_SOURCE_DIR}/cmake/Embed.cmake
+  DEPENDS ${DURIX_STROKE_FONT} ${CMAKE_SOURCE_DIR}/cmake/Embed.cmake
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${gen}/console_font.psf
+  COMMAND sh -c "gzip -dc '${DURIX_CONSOLE_FONT_GZ}' > '${gen}/console_font.psf'"
+  DEPENDS ${DURIX_CONSOLE_FONT_GZ}
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${gen}/console_font_data.cpp
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${gen}/console_font.psf -DOUTPUT=${gen}/console_font_data.cpp
+          -DSYMBOL=kConsoleFontData -P ${CMAKE_SOURCE_DIR}/cmake/Embed.cmake
+  DEPENDS ${gen}/console_font.psf ${CMAKE_SOURCE_DIR}/cmake/Embed.cmake
+  VERBATIM)
