@@ -61,4 +61,45 @@ TEST_F(ConsoleTextTest, ConsoleAsTextWritesUtf8AndReplacesControlCharacters) {
   EXPECT_EQ(std::string(text), "été ??─\n");
 }
 
+TEST(Utf8Test, DecodesOneCharacter) {
+  const struct {
+    const char* text;
+    int length;
+    char32_t code;
+  } cases[] = {
+      {"y", 1, U'y'},
+      {"\xC3\xA9", 2, U'\u00E9'},      // é
+      {"\xE2\x82\xAC", 3, U'\u20AC'},  // €
+      {"\xF0\x9F\x98\x80", 4, U'\U0001F600'},
+      {"\xC0\xAF", 1, U'\uFFFD'},          // overlong
+      {"\xE2\x82", 1, U'\uFFFD'},          // cut short
+      {"\x80x", 1, U'\uFFFD'},             // stray continuation byte
+      {"\xED\xA0\x80", 1, U'\uFFFD'},      // surrogate
+      {"\xF4\x90\x80\x80", 1, U'\uFFFD'},  // past Unicode
+  };
+  for (const auto& c : cases) {
+    char32_t code = 0;
+    EXPECT_EQ(DecodeUtf8(c.text, &code), c.length) << c.text;
+    EXPECT_EQ(code, c.code) << c.text;
+  }
+  char32_t code = 0;
+  EXPECT_EQ(DecodeUtf8("", &code), 0);
+}
+
+TEST(Utf8Test, WalksTextOfSeveralCharacters) {
+  const char* text = "a\xC3\xA9z";
+  char32_t codes[4] = {};
+  int n = 0;
+  char32_t code;
+  while (const int length = DecodeUtf8(text, &code)) {
+    ASSERT_LT(n, 4);
+    codes[n++] = code;
+    text += length;
+  }
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(codes[0], U'a');
+  EXPECT_EQ(codes[1], U'\u00E9');
+  EXPECT_EQ(codes[2], U'z');
+}
+
 }  // namespace

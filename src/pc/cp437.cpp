@@ -77,3 +77,45 @@ int Cp437ToUtf8(std::uint8_t ch, char* out) {
   out[2] = static_cast<char>(0x80 | (code & 0x3F));
   return 3;
 }
+
+int DecodeUtf8(const char* text, char32_t* code) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  if (p[0] == 0) return 0;
+  if (p[0] < 0x80) {
+    *code = p[0];
+    return 1;
+  }
+  int length = 0;
+  char32_t value = 0;
+  char32_t smallest = 0;
+  if ((p[0] & 0xE0) == 0xC0) {
+    length = 2;
+    value = p[0] & 0x1F;
+    smallest = 0x80;
+  } else if ((p[0] & 0xF0) == 0xE0) {
+    length = 3;
+    value = p[0] & 0x0F;
+    smallest = 0x800;
+  } else if ((p[0] & 0xF8) == 0xF0) {
+    length = 4;
+    value = p[0] & 0x07;
+    smallest = 0x10000;
+  } else {
+    *code = 0xFFFD;
+    return 1;
+  }
+  for (int i = 1; i < length; ++i) {
+    if ((p[i] & 0xC0) != 0x80) {  // also stops at the terminating 0
+      *code = 0xFFFD;
+      return 1;
+    }
+    value = (value << 6) | (p[i] & 0x3F);
+  }
+  // Overlong forms, surrogates and values past Unicode are not characters.
+  if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+    *code = 0xFFFD;
+    return 1;
+  }
+  *code = value;
+  return length;
+}

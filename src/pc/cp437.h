@@ -15,3 +15,8 @@ std::uint8_t UnicodeToCp437(char32_t code);
 // A console character as plain UTF-8 text: a blank for 0, '?' for the control
 // characters 1..31 and 127. Returns the number of bytes written (1..3).
 int Cp437ToUtf8(std::uint8_t ch, char* out);
+
+// Decodes the UTF-8 character at text into code. Returns the bytes it takes
+// (0 at the end of the text); a malformed sequence takes one byte and gives
+// U+FFFD.
+int DecodeUtf8(const char* text, char32_t* code);

@@ -20,6 +20,7 @@ constexpr std::uint8_t kScanPgUp = 73;
 constexpr std::uint8_t kScanPgDn = 81;
 constexpr std::uint8_t kScanInsert = 82;
 constexpr std::uint8_t kScanDelete = 83;
+constexpr std::uint8_t kScanShiftTab = 15;
 constexpr std::uint8_t kScanF1 = 59;  // F1..F10 are 59..68
 
 // Waits for a key; returns one character, 1..255, or 0 followed at the next

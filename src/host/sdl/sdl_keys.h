@@ -26,8 +26,3 @@ bool IsFullscreenToggle(SDL_Keycode key, std::uint16_t mod);
 // sees it (the old keyboard's F11 and F12 came after its time, and no screen
 // of the game reads them).
 bool IsMuteToggle(SDL_Keycode key);
-
-// Decodes the UTF-8 character at text into code. Returns the bytes it takes
-// (0 at the end of the text); a malformed sequence takes one byte and gives
-// U+FFFD.
-int DecodeUtf8(const char* text, char32_t* code);

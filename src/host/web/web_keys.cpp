@@ -25,35 +25,12 @@ constexpr NamedKey kNamedKeys[] = {
     {"Delete", 0, kScanDelete},
 };
 
-constexpr std::uint8_t kScanShiftTab = 15;
-
 // The one character that key holds, or 0 when it holds more or less than one
 // (a name such as "Shift", or nothing).
 char32_t SingleCharacter(const char* key) {
-  const auto* p = reinterpret_cast<const unsigned char*>(key);
-  if (p[0] == 0) return 0;
-  int length = 0;
   char32_t code = 0;
-  if (p[0] < 0x80) {
-    length = 1;
-    code = p[0];
-  } else if ((p[0] & 0xE0) == 0xC0) {
-    length = 2;
-    code = p[0] & 0x1F;
-  } else if ((p[0] & 0xF0) == 0xE0) {
-    length = 3;
-    code = p[0] & 0x0F;
-  } else if ((p[0] & 0xF8) == 0xF0) {
-    length = 4;
-    code = p[0] & 0x07;
-  } else {
-    return 0;
-  }
-  for (int i = 1; i < length; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (p[i] & 0x3F);
-  }
-  return p[length] == 0 ? code : 0;
+  const int length = DecodeUtf8(key, &code);
+  return length > 0 && key[length] == 0 ? code : 0;
 }
 
 }  // namespace
