@@ -146,6 +146,25 @@ TEST(ScalerOversize, NoPictureInAWindowFarLargerThanTheDesktop) {
   }
 }
 
+TEST(ScalerOversize, NoPictureLargerThanAnEightKDisplayWhateverTheDesktop) {
+  // A desktop of two 8K displays would let PictureFitsWindow draw into far
+  // more; the bound holds memory to one display's worth.
+  struct Case {
+    int width, height;
+    bool within;
+  };
+  const Case cases[] = {
+      {7680, 4320, true},     // an 8K display full screen
+      {7681, 4320, false},    // a pixel more
+      {15360, 4320, false},   // twice 7680 x 2160
+      {32767, 32767, false},  // the largest X window, desktop unknown
+      {1280, 960, true},     {0, 480, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PictureWithinBound(c.width, c.height), c.within) << c.width << "x" << c.height;
+  }
+}
+
 TEST(ScalerPlacement, TheLetterboxUntilTheLargestFactorThenCentred) {
   struct Case {
     int width, height, largestFactor;

@@ -2,6 +2,7 @@
 // line only chooses how the window and the speaker start and where the table
 // is kept.
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -38,6 +39,9 @@ const char* HomeDirectory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A closed pipe on standard output is a failed write, reported by its
+  // status like a full disk, not a death by signal.
+  signal(SIGPIPE, SIG_IGN);
   Options options;
   std::string error;
   switch (ParseOptions(argc, argv, options, error)) {
@@ -69,6 +73,10 @@ int main(int argc, char** argv) {
     MakeParentDirectories(path);
     SetResultsPath(path.c_str());
   } else if (!options.resultsFile.empty()) {
+    if (!CheckResultsFile(options.resultsFile, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return kExitBadUsage;
+    }
     SetResultsPath(options.resultsFile.c_str());
   }
 

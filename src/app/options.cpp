@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include <charconv>
+#include <cstdio>
 #include <string_view>
 
 #include "host/sdl/sdl_speaker.h"
+#include "pc/cp437.h"
 #include "results/results_file.h"
 
 namespace {
@@ -31,6 +33,66 @@ OptionsAction Bad(std::string& error, std::string message) {
 
 }  // namespace
 
+std::string Printable(std::string_view text) {
+  std::string shown;
+  const std::string copy(text);  // DecodeUtf8 reads up to a NUL
+  const char* at = copy.c_str();
+  const char* const stop = at + copy.size();
+  while (at < stop) {
+    char32_t code = 0;
+    int length = DecodeUtf8(at, &code);
+    if (length == 0) length = 1;  // a NUL inside the text
+    const bool control = code < 0x20 || (code >= 0x7F && code < 0xA0) ||
+                         (code == 0xFFFD && length == 1) || code == '\\';
+    if (!control) {
+      shown.append(at, static_cast<std::size_t>(length));
+    } else {
+      for (int i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(at[i]);
+        switch (byte) {
+          case '\n':
+            shown += "\\n";
+            break;
+          case '\t':
+            shown += "\\t";
+            break;
+          case '\r':
+            shown += "\\r";
+            break;
+          case '\\':
+            shown += "\\\\";
+            break;
+          default: {
+            char octal[5];
+            std::snprintf(octal, sizeof octal, "\\%03o", byte);
+            shown += octal;
+          }
+        }
+      }
+    }
+    at += length;
+  }
+  return shown;
+}
+
+bool CheckResultsFile(const std::string& path, std::string& error) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return true;  // made on first use
+  const std::string named = "durix: --results: '" + Printable(path) + "' ";
+  if (!S_ISREG(info.st_mode)) {
+    error = named + "is not a regular file" + std::string(kSeeHelp);
+    return false;
+  }
+  const auto size = static_cast<long long>(info.st_size);
+  if (size > kResultsMaxBytes || size % kRecordSize != 0) {
+    error = named + "cannot be a table of results (" + std::to_string(size) +
+            " bytes; a table is up to " + std::to_string(kTopTenSize) + " records of " +
+            std::to_string(kRecordSize) + " bytes)" + std::string(kSeeHelp);
+    return false;
+  }
+  return true;
+}
+
 OptionsAction ParseOptions(int argc, const char* const* argv, Options& options,
                            std::string& error) {
   bool help = false;
@@ -43,8 +105,8 @@ OptionsAction ParseOptions(int argc, const char* const* argv, Options& options,
         continue;
       }
       if (!arg.empty() && arg[0] == '-')
-        return Bad(error, "unknown option '" + std::string(arg) + "'");
-      return Bad(error, "unexpected argument '" + std::string(arg) + "'");
+        return Bad(error, "unknown option '" + Printable(arg) + "'");
+      return Bad(error, "unexpected argument '" + Printable(arg) + "'");
     }
     // --name=value or --name value.
     std::string_view name = arg;
@@ -59,13 +121,13 @@ OptionsAction ParseOptions(int argc, const char* const* argv, Options& options,
         name == "--scale" || name == "--volume" || name == "--results" || name == "--renderer";
     const bool isFlag = name == "--help" || name == "--version" || name == "--fullscreen" ||
                         name == "--mute" || name == "--data-dir";
-    if (!takesValue && !isFlag) return Bad(error, "unknown option '" + std::string(name) + "'");
-    if (isFlag && hasValue) return Bad(error, "option '" + std::string(name) + "' takes no value");
+    if (!takesValue && !isFlag) return Bad(error, "unknown option '" + Printable(name) + "'");
+    if (isFlag && hasValue) return Bad(error, "option '" + Printable(name) + "' takes no value");
     if (takesValue && !hasValue) {
-      if (i + 1 >= argc) return Bad(error, "option '" + std::string(name) + "' needs a value");
+      if (i + 1 >= argc) return Bad(error, "option '" + Printable(name) + "' needs a value");
       value = argv[++i];
     }
-    const std::string quoted = "'" + std::string(value) + "'";
+    const std::string quoted = "'" + Printable(value) + "'";
     if (name == "--help") {
       help = true;
     } else if (name == "--version") {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // What the program does with its command line.
 enum class OptionsAction { kPlay, kHelp, kVersion, kBadUsage };
@@ -28,6 +29,17 @@ struct Options {
 // Reads argv[1..argc-1] into options. For kBadUsage, error is the one line to
 // print (without its line end), naming the fault and pointing at --help.
 OptionsAction ParseOptions(int argc, const char* const* argv, Options& options, std::string& error);
+
+// text as it may be shown on a terminal in one line: control characters
+// (and a backslash) escaped as \n, \t, \r, \\ or octal \033, bytes that are
+// not UTF-8 in octal.
+std::string Printable(std::string_view text);
+
+// Whether the file --results names can be a table: missing, or a regular file
+// of whole 11-byte records, ten at most. Otherwise it is the player's mistake
+// (a text file, say), refused rather than overwritten: error is the line to
+// print. Nothing is touched.
+bool CheckResultsFile(const std::string& path, std::string& error);
 
 // The text of --help.
 const char* UsageText();

@@ -84,6 +84,11 @@ bool PictureFitsWindow(int windowWidth, int windowHeight, int desktopWidth, int 
          windowHeight <= kOversizeFactor * desktopHeight;
 }
 
+bool PictureWithinBound(int windowWidth, int windowHeight) {
+  return windowWidth >= 1 && windowHeight >= 1 &&
+         static_cast<long>(windowWidth) * windowHeight <= kLargestPicturePixels;
+}
+
 Letterbox PlaceScaledFrame(int surfaceWidth, int surfaceHeight, int largestFactor) {
   return FitLetterbox(surfaceWidth, surfaceHeight, largestFactor < 1 ? 1 : largestFactor);
 }

@@ -28,6 +28,12 @@ constexpr int kOversizeFactor = 2;
 // bounds of every display together; 0 when unknown: any size does).
 bool PictureFitsWindow(int windowWidth, int windowHeight, int desktopWidth, int desktopHeight);
 
+// The most pixels a picture is ever drawn into: an 8K display's, about 130 MB
+// of window surface. Whatever the desktop, a larger window (only a resize from
+// outside makes one) gets no picture, so memory has one bound.
+constexpr long kLargestPicturePixels = 7680L * 4320L;
+bool PictureWithinBound(int windowWidth, int windowHeight);
+
 // The letterbox of FitLetterbox with the factor at most largestFactor, the
 // picture centred in what is then left over.
 Letterbox PlaceScaledFrame(int surfaceWidth, int surfaceHeight, int largestFactor = kLargestFactor);

@@ -11,3 +11,7 @@ void SetHost(Host* host) {
 Host& CurrentHost() {
   return *currentHost;
 }
+
+bool HasHost() {
+  return currentHost != nullptr;
+}

@@ -60,3 +60,4 @@ class Host {
 // The host in use; set once at program start (or by a test).
 void SetHost(Host* host);
 Host& CurrentHost();
+bool HasHost();

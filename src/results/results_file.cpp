@@ -20,6 +20,10 @@ namespace {
 // system.
 constexpr int kTempSuffixLength = 6;
 constexpr int kTempAttempts = 100;
+// A save holds the lock for milliseconds (a slow disk's flush, a second or
+// so); one that waits this long waits for something that is not a save.
+constexpr std::int64_t kLockWaitUs = 5'000'000;
+constexpr std::uint16_t kLockPollMs = 20;
 static_assert(kTempSuffixLength + 2 <= 8, "the temporary name must fit beside the path");
 
 char resultsPath[kResultsPathMax] = "DURIX.RES";
@@ -62,15 +66,28 @@ void FillTempSuffix(char* suffix) {
   suffix[kTempSuffixLength] = '\0';
 }
 
+// The longest name the table's directory allows.
+long NameMax(const char* target) {
+  char directory[kResultsPathMax];
+  DirectoryOf(target, directory);
+  const long limit = pathconf(directory, _PC_NAME_MAX);
+  return limit > 0 ? limit : NAME_MAX;
+}
+
 // A new file that nobody else has, beside the table: created exclusively,
 // never through a link, readable by its owner alone until it takes over the
-// table's owner and permissions.
+// table's owner and permissions. Its name is the table's, cut where the name
+// and the suffix would not fit the directory's limit.
 int CreateTempFile(ResultsFileSystem& fs, const char* target, char* name) {
   const std::size_t length = std::strlen(target);
-  std::memcpy(name, target, length);
-  name[length] = '.';
+  const char* slash = std::strrchr(target, '/');
+  const std::size_t base = slash == nullptr ? 0 : static_cast<std::size_t>(slash - target) + 1;
+  const std::size_t room = static_cast<std::size_t>(NameMax(target)) - 1 - kTempSuffixLength;
+  const std::size_t kept = length - base > room ? base + room : length;
+  std::memcpy(name, target, kept);
+  name[kept] = '.';
   for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
-    FillTempSuffix(name + length + 1);
+    FillTempSuffix(name + kept + 1);
     const int fd =
         fs.Open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -134,24 +151,81 @@ std::size_t ReadUpTo(ResultsFileSystem& fs, int fd, std::uint8_t* bytes, std::si
   return total;
 }
 
-// The file the table lives in: the name itself, or the file its symbolic link
-// leads to when the link and that file belong to the player (root may follow
-// any). A link to nowhere, or one that someone else may have laid, is no
-// table. target holds kResultsPathMax bytes.
+// Whether a link may be followed, by the rule the kernel's protected
+// symbolic links keep in shared directories: the link is the player's, or it
+// belongs to the owner of the directory it lies in. For anyone but root the
+// link must be the player's own, as must the file at its end.
+bool MayFollow(ResultsFileSystem& fs, const char* path, const struct stat& link, uid_t me) {
+  if (link.st_uid == me) return true;
+  if (me != 0) return false;
+  char directory[kResultsPathMax];
+  DirectoryOf(path, directory);
+  struct stat parent {};
+  return fs.Stat(directory, &parent) == 0 && link.st_uid == parent.st_uid;
+}
+
+// The file the table lives in: the name itself, or the file at the end of its
+// symbolic links, each of them one that may be followed (see MayFollow). A
+// link to nowhere, or one that someone else may have laid, is no table: the
+// game resolves links itself, so the kernel's own rule cannot stop it.
+// target holds kResultsPathMax bytes.
 bool ResolveTarget(ResultsFileSystem& fs, char* target) {
-  struct stat link {};
-  if (fs.Lstat(resultsPath, &link) != 0 || !S_ISLNK(link.st_mode)) {
-    std::strcpy(target, resultsPath);
-    return true;
-  }
+  constexpr int kMostLinks = 40;  // as the kernel allows
   const uid_t me = geteuid();
-  char resolved[PATH_MAX];
-  if (realpath(resultsPath, resolved) == nullptr) return false;
-  struct stat file {};
-  if (std::strlen(resolved) > kResultsPathMax - 8 || fs.Stat(resolved, &file) != 0) return false;
-  if (me != 0 && (link.st_uid != me || file.st_uid != me)) return false;
-  std::strcpy(target, resolved);
-  return true;
+  std::strcpy(target, resultsPath);
+  bool followed = false;
+  for (int hop = 0; hop <= kMostLinks; ++hop) {
+    struct stat link {};
+    if (fs.Lstat(target, &link) != 0 || !S_ISLNK(link.st_mode)) {
+      if (!followed) return true;  // a missing table is made where it is named
+      struct stat file {};
+      if (fs.Stat(target, &file) != 0 || (me != 0 && file.st_uid != me)) return false;
+      // Saved beside the file itself, by the name it has in its directory.
+      char resolved[PATH_MAX];
+      if (realpath(target, resolved) == nullptr || std::strlen(resolved) > kResultsPathMax - 8) {
+        return false;
+      }
+      std::strcpy(target, resolved);
+      return true;
+    }
+    if (!MayFollow(fs, target, link, me)) return false;
+    char leads[kResultsPathMax];
+    const ssize_t got = fs.Readlink(target, leads, sizeof leads - 1);
+    if (got <= 0) return false;
+    leads[got] = '\0';
+    char next[kResultsPathMax];
+    if (leads[0] == '/' || std::strchr(target, '/') == nullptr) {
+      std::strcpy(next, leads);
+    } else {
+      // Relative to the link's own directory.
+      char directory[kResultsPathMax];
+      DirectoryOf(target, directory);
+      if (std::strlen(directory) + 1 + static_cast<std::size_t>(got) > kResultsPathMax - 8) {
+        return false;
+      }
+      std::strcpy(next, directory);
+      std::strcat(next, "/");
+      std::strcat(next, leads);
+    }
+    if (std::strlen(next) > kResultsPathMax - 8) return false;
+    std::strcpy(target, next);
+    followed = true;
+  }
+  return false;  // a loop of links
+}
+
+// Takes the file's lock, waiting for another copy's save at most until
+// giveUpUs. Anyone who may read the table may hold its lock for ever; the
+// player must not be held with it: the window is looked after meanwhile
+// (closing it ends the program) and no signal is held.
+bool TakeLock(ResultsFileSystem& fs, int fd, std::int64_t giveUpUs) {
+  for (;;) {
+    if (fs.Flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return false;
+    if (fs.MonotonicUs() >= giveUpUs) return false;
+    fs.Pause(kLockPollMs);
+  }
 }
 
 // Opens the table for reading and writing and takes its lock. Another copy
@@ -159,6 +233,7 @@ bool ResolveTarget(ResultsFileSystem& fs, char* target) {
 // on a file that no longer has the name, and it is taken again on the new
 // one. A missing file is made. -1 on failure; info describes the file.
 int OpenLocked(ResultsFileSystem& fs, const char* target, struct stat& info) {
+  const std::int64_t giveUpUs = fs.MonotonicUs() + kLockWaitUs;
   constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
   for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
     int fd = fs.Open(target, kFlags, 0);
@@ -167,11 +242,11 @@ int OpenLocked(ResultsFileSystem& fs, const char* target, struct stat& info) {
       if (errno == EEXIST) continue;  // made by another copy in between
       return -1;
     }
-    while (fs.Flock(fd, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        fs.Close(fd);
-        return -1;
-      }
+    if (!TakeLock(fs, fd, giveUpUs)) {
+      const int error = errno;
+      fs.Close(fd);
+      errno = error;
+      return -1;
     }
     struct stat named {};
     if (fs.Fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -188,37 +263,78 @@ int OpenLocked(ResultsFileSystem& fs, const char* target, struct stat& info) {
   return -1;
 }
 
-enum class Replaced { kDone, kFailed, kNotHere };
+// kNoRoom: the disk (or the user's quota) has no room for a new file.
+enum class Replaced { kDone, kFailed, kNotHere, kNoRoom };
 
-// The new table through a new file renamed over the old: only where the new
-// file can have the old one's owner, group and permissions, for a table that
-// someone else owns or shares through its group must stay theirs.
-Replaced ReplaceTable(ResultsFileSystem& fs, const char* target, const struct stat& old,
+bool IsNoRoom(int error) {
+  return error == ENOSPC || error == EDQUOT;
+}
+
+// Whether the new file carries exactly the old one's extended attributes (an
+// access ACL is one): a new file gets only what its directory gives, and a
+// table shared through an ACL must stay shared.
+bool SameAttributes(ResultsFileSystem& fs, int oldFd, int newFd) {
+  constexpr std::size_t kRoom = 4096;
+  char oldNames[kRoom];
+  char newNames[kRoom];
+  const ssize_t oldSize = fs.Flistxattr(oldFd, oldNames, sizeof oldNames);
+  const ssize_t newSize = fs.Flistxattr(newFd, newNames, sizeof newNames);
+  if (oldSize < 0 || newSize < 0) {
+    // A file system without them has none to lose.
+    return oldSize < 0 && newSize < 0 && errno == ENOTSUP;
+  }
+  if (oldSize != newSize) return false;
+  for (ssize_t at = 0; at < oldSize; at += static_cast<ssize_t>(std::strlen(oldNames + at)) + 1) {
+    const char* name = oldNames + at;
+    char oldValue[kRoom];
+    char newValue[kRoom];
+    const ssize_t oldLength = fs.Fgetxattr(oldFd, name, oldValue, sizeof oldValue);
+    const ssize_t newLength = fs.Fgetxattr(newFd, name, newValue, sizeof newValue);
+    if (oldLength < 0 || oldLength != newLength ||
+        std::memcmp(oldValue, newValue, static_cast<std::size_t>(oldLength)) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The new table through a new file renamed over the old, where the new file
+// keeps everything the old one had: its owner, group and permissions (a table
+// that someone else owns or shares through its group must stay theirs), its
+// extended attributes, and its other names (a hard link must go on sharing).
+Replaced ReplaceTable(ResultsFileSystem& fs, const char* target, int oldFd, const struct stat& old,
                       const std::uint8_t* bytes, std::size_t size) {
+  if (old.st_nlink > 1) return Replaced::kNotHere;
   char tempName[kResultsPathMax];
   const int fd = CreateTempFile(fs, target, tempName);
   if (fd < 0) {
     // A directory the player may not write: the file itself may still be.
-    return errno == EACCES || errno == EPERM ? Replaced::kNotHere : Replaced::kFailed;
+    // A name the directory cannot take (its limit unknown) is no reason either.
+    if (errno == EACCES || errno == EPERM || errno == ENAMETOOLONG) return Replaced::kNotHere;
+    return IsNoRoom(errno) ? Replaced::kNoRoom : Replaced::kFailed;
   }
   // Giving a file its own owner and group again changes nothing and is
   // always allowed.
-  const bool kept =
-      fs.Fchown(fd, old.st_uid, old.st_gid) == 0 && fs.Fchmod(fd, old.st_mode & 07777) == 0;
+  const bool kept = fs.Fchown(fd, old.st_uid, old.st_gid) == 0 &&
+                    fs.Fchmod(fd, old.st_mode & 07777) == 0 && SameAttributes(fs, oldFd, fd);
   if (!kept) {
     fs.Close(fd);
     fs.Unlink(tempName);
     return Replaced::kNotHere;
   }
   bool saved = WriteAll(fs, fd, bytes, size) && Sync(fs, fd);
-  saved = CloseFile(fs, fd) && saved;
+  int error = errno;
+  if (!CloseFile(fs, fd) && saved) {
+    saved = false;
+    error = errno;
+  }
   if (!saved) {
     fs.Unlink(tempName);
-    return Replaced::kFailed;
+    return IsNoRoom(error) ? Replaced::kNoRoom : Replaced::kFailed;
   }
   // The rename replaces the name's file without writing through it.
   if (fs.Rename(tempName, target) != 0) {
-    const int error = errno;
+    error = errno;
     fs.Unlink(tempName);
     // A sticky directory keeps others' files from being replaced.
     return error == EACCES || error == EPERM ? Replaced::kNotHere : Replaced::kFailed;
@@ -266,7 +382,6 @@ class HeldSignals {
 // (or exactly the table given), written back.
 bool SaveLocked(const TopTenTable* exact, const ResultEntry* entered) {
   ResultsFileSystem& fs = CurrentResultsFileSystem();
-  HeldSignals held;
   char target[kResultsPathMax];
   if (!ResolveTarget(fs, target)) return false;
   struct stat old {};
@@ -293,8 +408,13 @@ bool SaveLocked(const TopTenTable* exact, const ResultEntry* entered) {
   std::uint8_t bytes[kResultsMaxBytes];
   const std::size_t size = FormatResults(table, bytes);
 
-  Replaced replaced = ReplaceTable(fs, target, old, bytes, size);
-  if (replaced == Replaced::kNotHere) {
+  // Signals wait for the writing alone, so that they leave no temporary file
+  // and no half-written table behind; the wait for the lock is not held up.
+  HeldSignals held;
+  Replaced replaced = ReplaceTable(fs, target, fd, old, bytes, size);
+  // Without room for a new file the old one's own blocks still take the table.
+  const bool fits = static_cast<std::uint64_t>(old.st_blocks) * 512 >= size;
+  if (replaced == Replaced::kNotHere || (replaced == Replaced::kNoRoom && fits)) {
     replaced = WriteInPlace(fs, fd, bytes, size) ? Replaced::kDone : Replaced::kFailed;
   }
   // Closing lets go of the lock.
@@ -311,7 +431,9 @@ bool SetResultsPath(const char* path) {
   return true;
 }
 
-const char* ResultsPath() { return resultsPath; }
+const char* ResultsPath() {
+  return resultsPath;
+}
 
 void ParseResults(const std::uint8_t* bytes, std::size_t size, TopTenTable& table) {
   ClearTopTen(table);
@@ -369,6 +491,10 @@ bool LoadResults(TopTenTable& table) {
   return false;
 }
 
-bool SaveResults(const ResultEntry* entered) { return SaveLocked(nullptr, entered); }
+bool SaveResults(const ResultEntry* entered) {
+  return SaveLocked(nullptr, entered);
+}
 
-bool ReplaceResults(const TopTenTable& table) { return SaveLocked(&table, nullptr); }
+bool ReplaceResults(const TopTenTable& table) {
+  return SaveLocked(&table, nullptr);
+}

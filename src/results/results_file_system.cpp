@@ -1,9 +1,13 @@
 #include "results/results_file_system.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <stdio.h>
+#include <sys/file.h>
+#include <sys/xattr.h>
+#include <time.h>
 #include <unistd.h>
+
+#include "pc/idle.h"
 
 namespace {
 
@@ -56,6 +60,25 @@ off_t ResultsFileSystem::Lseek(int fd, off_t offset, int whence) {
 }
 int ResultsFileSystem::Flock(int fd, int operation) {
   return ::flock(fd, operation);
+}
+
+ssize_t ResultsFileSystem::Readlink(const char* path, char* buffer, std::size_t size) {
+  return ::readlink(path, buffer, size);
+}
+ssize_t ResultsFileSystem::Flistxattr(int fd, char* names, std::size_t size) {
+  return ::flistxattr(fd, names, size);
+}
+ssize_t ResultsFileSystem::Fgetxattr(int fd, const char* name, void* value, std::size_t size) {
+  return ::fgetxattr(fd, name, value, size);
+}
+
+std::int64_t ResultsFileSystem::MonotonicUs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+}
+void ResultsFileSystem::Pause(std::uint16_t ms) {
+  IdleMs(ms);
 }
 
 ResultsFileSystem& CurrentResultsFileSystem() {

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 
 class ResultsFileSystem {
  public:
@@ -26,6 +27,14 @@ class ResultsFileSystem {
   virtual int Ftruncate(int fd, off_t length);
   virtual off_t Lseek(int fd, off_t offset, int whence);
   virtual int Flock(int fd, int operation);
+  virtual ssize_t Readlink(const char* path, char* buffer, std::size_t size);
+  // Extended attributes (access ACLs among them) of an open file.
+  virtual ssize_t Flistxattr(int fd, char* names, std::size_t size);
+  virtual ssize_t Fgetxattr(int fd, const char* name, void* value, std::size_t size);
+  // Waiting for another program's lock: a monotonic clock in microseconds,
+  // and a pause that looks after the window meanwhile.
+  virtual std::int64_t MonotonicUs();
+  virtual void Pause(std::uint16_t ms);
 };
 
 // The calls in use: the real ones unless a test has put others in.

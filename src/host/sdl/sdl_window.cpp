@@ -64,8 +64,8 @@ void DesktopSize(int& width, int& height) {
   height = all.h;
 }
 
-// False while the window is far larger than the desktop: then nothing is
-// drawn, and no pixels of that size are asked for.
+// False while the window is far larger than the desktop, or than any display
+// there is: then nothing is drawn, and no pixels of that size are asked for.
 bool PictureFits() {
   int width = 0;
   int height = 0;
@@ -73,7 +73,8 @@ bool PictureFits() {
   int desktopHeight = 0;
   SDL_GetWindowSize(window, &width, &height);
   DesktopSize(desktopWidth, desktopHeight);
-  return PictureFitsWindow(width, height, desktopWidth, desktopHeight);
+  return PictureFitsWindow(width, height, desktopWidth, desktopHeight) &&
+         PictureWithinBound(width, height);
 }
 
 // Whole factors only, centred, black around: every screen pixel stays a

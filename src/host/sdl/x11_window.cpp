@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,7 +27,19 @@ int OnXError(Display* display, XErrorEvent* error) {
     gone = true;
     return 0;
   }
+  // SDL answers other programs through their windows (a selection asked
+  // for, a drop offered); one that is gone by the time the answer arrives is
+  // their affair, not a reason to end the game.
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
   return previousHandler != nullptr ? previousHandler(display, error) : 0;
+}
+
+// The connection to the X server is lost (the server ended, or the window's
+// client was killed from outside): as good as a closed window, which ends the
+// program with 0 and no word. Xlib would print and end with 1; it allows no
+// return from here.
+int OnXConnectionLost(Display* /*display*/) {
+  _exit(0);
 }
 
 }  // namespace
@@ -35,7 +49,10 @@ void WatchX11Window(SDL_Window* window) {
   if (!X11Info(window, info)) return;
   watched = info.info.x11.window;
   gone = false;
-  if (previousHandler == nullptr) previousHandler = XSetErrorHandler(OnXError);
+  if (previousHandler == nullptr) {
+    previousHandler = XSetErrorHandler(OnXError);
+    XSetIOErrorHandler(OnXConnectionLost);
+  }
 }
 
 bool RealX11WindowSize(SDL_Window* window, int& width, int& height) {
