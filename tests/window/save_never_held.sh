@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Nobody else can hold the player's game hostage through the table, and a
+# window lost to the X server ends the game as a closed one:
+# - another program holding the table's lock for ever: the window can still
+#   be closed during the wait (status 0 at once); left alone, the save gives
+#   up within its bound (status 2, the table as it was, nothing left behind);
+#   SIGTERM during the wait ends the program as it does anywhere else;
+# - the window killed from outside (xdotool windowkill): status 0, silent;
+# - standard output a pipe whose reader has gone: status 74, not a death by
+#   SIGPIPE.
+source "$(dirname "$0")/lib/common.bash"
+wt_setup "$1"
+wt_start_x
+
+holder=""
+stop_holder() {
+  if [ -n "$holder" ]; then kill "$holder" 2>/dev/null || true; wait "$holder" 2>/dev/null || true; fi
+  holder=""
+}
+trap 'stop_holder; wt_cleanup' EXIT
+
+printf '\003Ann\0\0\0\0\0\132\0' >"$WT_DIR/run/DURIX.RES"
+before=$(sha256sum <"$WT_DIR/run/DURIX.RES")
+
+# hold_lock: another user's program takes the table's lock and keeps it.
+hold_lock() {
+  # The lock goes with the descriptor: sleep itself holds it, and ends with it.
+  (exec 9<"$WT_DIR/run/DURIX.RES" && flock --exclusive 9 && exec sleep 1000) &
+  holder=$!
+  sleep 0.3
+}
+
+# to_the_save: a game given up; the key that leaves "Game complete" starts
+# the save, which now waits for the lock: "Tray again" does not come.
+to_the_save() {
+  wt_start_game
+  wt_wait_window
+  wt_wait_box_color $(wt_disc_box 4 5) "$WT_LIGHT_RED"
+  wt_keys Escape
+  wt_wait_box_color 230 20 100 16 "$WT_WHITE"  # "Game complete"
+  wt_keys space
+  sleep 1
+  wt_game_running || wt_fail "the game ended at the save; stderr: $(cat "$WT_DIR/stderr")"
+  ! wt_box_is 232 392 152 16 55FF55 || wt_fail "the table was saved although it is locked"
+}
+
+expect_table_whole() {
+  [ "$(sha256sum <"$WT_DIR/run/DURIX.RES")" = "$before" ] || wt_fail "$1: the table changed"
+  [ "$(ls -A "$WT_DIR/run")" = DURIX.RES ] || wt_fail "$1: left behind: $(ls -A "$WT_DIR/run")"
+}
+
+wt_log "the window closed while the save waits"
+hold_lock
+to_the_save
+wt_close_window
+wt_poll 3 wt_game_ended || wt_fail "closing the window did not end the waiting game"
+wt_wait_exit
+[ "$WT_STATUS" -eq 0 ] || wt_fail "closed during the wait: status $WT_STATUS, not 0"
+[ ! -s "$WT_DIR/stderr" ] || wt_fail "closed during the wait: stderr: $(cat "$WT_DIR/stderr")"
+expect_table_whole "closed during the wait"
+
+wt_log "SIGTERM while the save waits"
+to_the_save
+kill -TERM "$WT_GAME_PID"
+wt_poll 3 wt_game_ended || wt_fail "SIGTERM did not end the waiting game"
+wt_wait_exit
+[ "$WT_STATUS" -eq $((128 + 15)) ] || wt_fail "SIGTERM during the wait: status $WT_STATUS"
+expect_table_whole "SIGTERM during the wait"
+
+wt_log "the lock never comes"
+to_the_save
+started=$(date +%s)
+wt_poll 15 wt_game_ended || wt_fail "the save waited for ever"
+wt_wait_exit
+waited=$(( $(date +%s) - started ))
+[ "$WT_STATUS" -eq 2 ] || wt_fail "a save that cannot lock: status $WT_STATUS, not 2"
+[ ! -s "$WT_DIR/stderr" ] || wt_fail "a save that cannot lock: stderr: $(cat "$WT_DIR/stderr")"
+[ "$waited" -le 10 ] || wt_fail "the save gave up after ${waited}s"
+expect_table_whole "the lock never came"
+stop_holder
+
+wt_log "the window killed from outside"
+wt_start_game
+wt_wait_window
+wt_wait_box_color $(wt_disc_box 4 5) "$WT_LIGHT_RED"
+xdotool windowkill "$WT_WINDOW"
+wt_wait_exit
+[ "$WT_STATUS" -eq 0 ] || wt_fail "window killed: status $WT_STATUS, not 0"
+[ ! -s "$WT_DIR/stderr" ] || wt_fail "window killed: stderr: $(cat "$WT_DIR/stderr")"
+expect_table_whole "window killed"
+
+wt_log "the end's table into a pipe nobody reads"
+# perl (in every Debian) makes a pipe, closes its reading end and becomes the game.
+(cd "$WT_DIR/run" && SDL_AUDIODRIVER=dummy exec perl -e 'pipe(my $r, my $w) or die;
+  close $r; open(STDOUT, ">&", $w) or die; exec @ARGV' "$WT_BIN" 2>"$WT_DIR/stderr") &
+WT_GAME_PID=$!
+wt_wait_window
+wt_wait_box_color $(wt_disc_box 4 5) "$WT_LIGHT_RED"
+wt_forfeit_to_end
+[ "$WT_STATUS" -eq 74 ] || wt_fail "a closed pipe: status $WT_STATUS, not 74"
+wt_log "passed"
