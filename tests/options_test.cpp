@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,7 +21,8 @@ struct Parsed {
 Parsed Parse(std::vector<const char*> args) {
   args.insert(args.begin(), "durix");
   Parsed parsed;
-  parsed.action = ParseOptions(static_cast<int>(args.size()), args.data(), parsed.options, parsed.error);
+  parsed.action =
+      ParseOptions(static_cast<int>(args.size()), args.data(), parsed.options, parsed.error);
   return parsed;
 }
 
@@ -129,6 +132,73 @@ TEST(OptionsTest, AFaultyCommandLineNamesTheFaultInOneLine) {
     EXPECT_NE(parsed.error.find("--help"), std::string::npos) << parsed.error;
     EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
   }
+}
+
+TEST(OptionsTest, EchoedArgumentsReachTheTerminalAsOnePrintableLine) {
+  const struct {
+    const char* argument;
+    const char* shown;
+  } cases[] = {
+      {"\x1b]0;PWNED\x07", "\\033]0;PWNED\\007"},  // a terminal's title
+      {"two\nlines", "two\\nlines"},
+      {"tab\tcr\r", "tab\\tcr\\r"},
+      {"back\\slash", "back\\\\slash"},
+      {"\x7f\xc2\x9b", "\\177\\302\\233"},  // DEL and a C1 control (CSI) in UTF-8
+      {"\xff", "\\377"},                    // not UTF-8
+      {"na\xc3\xafve \xe2\x82\xac", "na\xc3\xafve \xe2\x82\xac"},  // letters stay as they are
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(Printable(c.argument), c.shown);
+    const Parsed parsed = Parse({c.argument});
+    ASSERT_EQ(parsed.action, OptionsAction::kBadUsage);
+    EXPECT_NE(parsed.error.find(std::string("'") + c.shown + "'"), std::string::npos)
+        << parsed.error;
+    const Parsed value = Parse({"--volume", c.argument});
+    EXPECT_NE(value.error.find(std::string("'") + c.shown + "'"), std::string::npos) << value.error;
+  }
+}
+
+TEST(OptionsTest, AResultsFileThatCannotBeATableIsRefusedUntouched) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("durix-options-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir / "folder");
+  const auto write = [&](const char* name, std::size_t size) {
+    const std::string path = (dir / name).string();
+    FILE* file = std::fopen(path.c_str(), "wb");
+    for (std::size_t i = 0; i < size; ++i) std::fputc('t', file);
+    std::fclose(file);
+    return path;
+  };
+  const struct {
+    std::string path;
+    bool fine;
+    const char* why;
+  } cases[] = {
+      {(dir / "missing.res").string(), true, ""},
+      {write("empty.res", 0), true, ""},
+      {write("full.res", 110), true, ""},
+      {write("one.res", 11), true, ""},
+      {write("notes.txt", 7504), false, "7504 bytes"},
+      {write("eleven.res", 121), false, "121 bytes"},
+      {write("piece.res", 12), false, "12 bytes"},
+      {(dir / "folder").string(), false, "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::error_code ignored;
+    const auto sizeBefore = std::filesystem::file_size(c.path, ignored);
+    std::string error;
+    EXPECT_EQ(CheckResultsFile(c.path, error), c.fine);
+    if (!c.fine) {
+      EXPECT_EQ(error.rfind("durix: --results: '" + c.path + "'", 0), 0u) << error;
+      EXPECT_NE(error.find(c.why), std::string::npos) << error;
+      EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+    EXPECT_EQ(std::filesystem::file_size(c.path, ignored), sizeBefore);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing.res"));
+  std::filesystem::remove_all(dir);
 }
 
 TEST(OptionsTest, ATooLongResultsPathIsRefused) {

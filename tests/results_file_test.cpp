@@ -2,6 +2,8 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 
 #include <cstring>
 #include <functional>
@@ -120,13 +122,48 @@ class FakeFileSystem : public ResultsFileSystem {
   // Runs once, just before the save takes its lock: another copy of the game
   // saving in that moment.
   std::function<void()> beforeLock;
+  // Another program holds the lock until this time on the clock below.
+  std::int64_t lockHeldUntilUs = 0;
   int Flock(int fd, int operation) override {
     if (beforeLock) {
       auto other = std::move(beforeLock);
       beforeLock = nullptr;
       other();
     }
+    if (clockUs < lockHeldUntilUs && (operation & LOCK_EX) != 0) {
+      if ((operation & LOCK_NB) == 0) ADD_FAILURE() << "the save would wait for ever";
+      errno = EWOULDBLOCK;
+      return -1;
+    }
     return ResultsFileSystem::Flock(fd, operation);
+  }
+
+  // The clock of the wait for the lock, and what a pause saw.
+  std::int64_t clockUs = 1'000'000;
+  int pauses = 0;
+  bool signalHeldInPause = false;
+  std::int64_t MonotonicUs() override { return clockUs; }
+  void Pause(std::uint16_t ms) override {
+    clockUs += ms * 1000;
+    ++pauses;
+    struct sigaction now {};
+    sigaction(SIGTERM, nullptr, &now);
+    if (now.sa_handler != SIG_DFL) signalHeldInPause = true;
+  }
+
+  // An extended attribute of the table that a new file would not have.
+  bool tableHasAttribute = false;
+  ssize_t Flistxattr(int fd, char* names, std::size_t size) override {
+    if (!tableHasAttribute || fd == tempFd) return ResultsFileSystem::Flistxattr(fd, names, size);
+    static const char kName[] = "user.shared";
+    std::memcpy(names, kName, sizeof kName);
+    return sizeof kName;
+  }
+  ssize_t Fgetxattr(int fd, const char* name, void* value, std::size_t size) override {
+    if (!tableHasAttribute || fd == tempFd)
+      return ResultsFileSystem::Fgetxattr(fd, name, value, size);
+    std::memcpy(value, "yes", 3);
+    return 3;
   }
 
  private:
@@ -456,6 +493,124 @@ TEST_F(ResultsFileTest, WhereTheTableCannotBeReplacedItIsWrittenInPlace) {
     ASSERT_EQ(stat("DURIX.RES", &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, written over
     EXPECT_EQ(DirectoryNames(), std::set<std::string>{"DURIX.RES"});
+  }
+}
+
+TEST_F(ResultsFileTest, TheLockIsWaitedForAFewSecondsAtMost) {
+  // Anyone who may read the table may take its lock and keep it. A save waits
+  // for it a while, with no signal held, then gives up as a failed save does.
+  struct LockCase {
+    const char* what;
+    std::int64_t heldForUs;
+    bool saved;
+  };
+  const LockCase cases[] = {
+      {"another copy's save, a second long", 1'000'000, true},
+      {"held for a minute", 60'000'000, false},
+  };
+  for (const LockCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshProgram();
+    fs = FakeFileSystem();
+    fs.lockHeldUntilUs = fs.clockUs + c.heldForUs;
+    SetResultsFileSystem(&fs);
+    WriteResults(Nine());
+    const std::int64_t startUs = fs.clockUs;
+
+    EXPECT_EQ(RunUpdate(), c.saved);
+    EXPECT_EQ(ReadResults(), c.saved ? NineWithZoe() : Nine());
+    EXPECT_EQ(DirectoryNames(), std::set<std::string>{"DURIX.RES"});
+    EXPECT_GT(fs.pauses, 0);
+    EXPECT_FALSE(fs.signalHeldInPause);
+    EXPECT_LE(fs.clockUs - startUs, 5'100'000);
+    if (!c.saved) {
+      EXPECT_GE(fs.clockUs - startUs, 5'000'000);
+    }
+  }
+}
+
+TEST_F(ResultsFileTest, ATableThatANewFileWouldNotKeepWholeIsWrittenInPlace) {
+  // A second name (a hard link), or extended attributes such as an access
+  // ACL: a new file renamed over the table would lose them.
+  for (const bool linked : {true, false}) {
+    SCOPED_TRACE(linked ? "a hard link" : "an extended attribute");
+    FreshProgram();
+    fs = FakeFileSystem();
+    fs.tableHasAttribute = !linked;
+    SetResultsFileSystem(&fs);
+    WriteResults(Nine());
+    if (linked) {
+      ASSERT_EQ(link("DURIX.RES", "also.res"), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(stat("DURIX.RES", &before), 0);
+
+    EXPECT_TRUE(RunUpdate());
+    struct stat after {};
+    ASSERT_EQ(stat("DURIX.RES", &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadResults(), NineWithZoe());
+    if (linked) {
+      EXPECT_EQ(ReadFile("also.res"), NineWithZoe());  // still one table
+      std::filesystem::remove("also.res");
+    }
+    EXPECT_EQ(DirectoryNames(), std::set<std::string>{"DURIX.RES"});
+  }
+}
+
+TEST_F(ResultsFileTest, WithoutRoomForANewFileTheTableGoesIntoItsOwnBlocks) {
+  struct RoomCase {
+    const char* what;
+    Step step;
+    int error;
+  };
+  const RoomCase cases[] = {
+      {"no free inodes", Step::kCreateTemp, ENOSPC},
+      {"a quota reached at the flush", Step::kFsync, EDQUOT},
+      {"a full disk found at the close", Step::kClose, ENOSPC},
+  };
+  for (const RoomCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool oldHasBlocks : {true, false}) {
+      SCOPED_TRACE(oldHasBlocks ? "nine places kept" : "an empty table");
+      FreshProgram();
+      fs = FakeFileSystem();
+      fs.failAt = c.step;
+      fs.error = c.error;
+      SetResultsFileSystem(&fs);
+      WriteResults(oldHasBlocks ? Nine() : "");
+      struct stat before {};
+      ASSERT_EQ(stat("DURIX.RES", &before), 0);
+
+      // An empty table holds no block the new one could go into.
+      EXPECT_EQ(RunUpdate(), oldHasBlocks);
+      struct stat after {};
+      ASSERT_EQ(stat("DURIX.RES", &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(ReadResults(), oldHasBlocks ? NineWithZoe() : "");
+      EXPECT_EQ(DirectoryNames(), std::set<std::string>{"DURIX.RES"});
+    }
+  }
+}
+
+TEST_F(ResultsFileTest, ATableWithTheLongestNameTheDirectoryTakesIsSaved) {
+  // The temporary name is cut to fit beside it.
+  for (const std::size_t length : {249u, 255u}) {
+    SCOPED_TRACE(length);
+    FreshProgram();
+    fs = FakeFileSystem();
+    const std::string name = std::string(length - 4, 'r') + ".res";
+    ASSERT_TRUE(SetResultsPath(name.c_str()));
+    SetResultsFileSystem(&fs);
+    WriteFile(name, Nine());
+
+    EXPECT_TRUE(RunUpdate());
+    EXPECT_EQ(ReadFile(name), NineWithZoe());
+    ASSERT_EQ(fs.tempNames.size(), 1u);
+    EXPECT_LE(fs.tempNames[0].size(), 255u);
+    EXPECT_EQ(fs.tempNames[0].substr(0, 200), name.substr(0, 200));
+    EXPECT_EQ(DirectoryNames(), std::set<std::string>{name});
+    std::filesystem::remove(name);
   }
 }
 

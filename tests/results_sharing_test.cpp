@@ -3,14 +3,17 @@
 // tables that belong to other users.
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "results/results_file.h"
 #include "results_support.h"
@@ -34,7 +37,9 @@ std::string Nine() {
   return file;
 }
 
-std::string NineWithZoe() { return Nine().substr(0, 77) + Record("Zoe", 28) + Nine().substr(77); }
+std::string NineWithZoe() {
+  return Nine().substr(0, 77) + Record("Zoe", 28) + Nine().substr(77);
+}
 
 // Runs fn in a child process; returns its wait status.
 int InChild(const std::function<int()>& fn) {
@@ -203,6 +208,145 @@ TEST_F(ResultsSharingTest, ALinkIsFollowedOnlyWhenItAndItsFileAreThePlayers) {
     EXPECT_TRUE(std::filesystem::is_symlink("DURIX.RES"));
     EXPECT_EQ(ReadFile("kept.res"), c.saved ? NineWithZoe() : Nine());
     EXPECT_EQ(DirectoryNames(), (std::set<std::string>{"DURIX.RES", "kept.res"}));
+  }
+}
+
+TEST_F(ResultsSharingTest, RootFollowsOnlyTheLinksTheKernelWouldInASharedDirectory) {
+  if (!IsRoot()) GTEST_SKIP() << "needs root";
+  // A world-writable sticky directory, as /tmp: anybody may lay a link named
+  // like the table there, to a file of root's. Only links of root's own, or
+  // of the directory's owner, are followed.
+  std::filesystem::create_directory("shared");
+  std::filesystem::create_directory("nobodys");
+  ASSERT_EQ(chmod("shared", 01777), 0);
+  ASSERT_EQ(chown("nobodys", kNobody, kNobody), 0);
+  struct LinkCase {
+    const char* what;
+    const char* table;
+    std::vector<std::pair<const char*, uid_t>> links;  // name, owner; the first is the table's
+    bool followed;
+  };
+  const LinkCase cases[] = {
+      {"another user's link", "shared/DURIX.RES", {{"shared/DURIX.RES", kNobody}}, false},
+      {"root's own link", "shared/DURIX.RES", {{"shared/DURIX.RES", 0}}, true},
+      {"the directory owner's link", "nobodys/DURIX.RES", {{"nobodys/DURIX.RES", kNobody}}, true},
+      {"root's link to another user's link",
+       "shared/DURIX.RES",
+       {{"shared/DURIX.RES", 0}, {"shared/hop", kNobody}},
+       false},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile("victim", Nine());  // root's, outside the shared directory
+    const std::string victim = (directory / "victim").string();
+    for (std::size_t i = 0; i < c.links.size(); ++i) {
+      const std::string leadsTo =
+          i + 1 < c.links.size() ? (directory / c.links[i + 1].first).string() : victim;
+      ASSERT_EQ(symlink(leadsTo.c_str(), c.links[i].first), 0);
+      ASSERT_EQ(lchown(c.links[i].first, c.links[i].second, c.links[i].second), 0);
+    }
+    ASSERT_TRUE(SetResultsPath(c.table));
+    TopTenTable table;
+    const ResultEntry zoe = Entry("Zoe", 28);
+    EXPECT_EQ(LoadResults(table), c.followed);
+    EXPECT_EQ(SaveResults(&zoe), c.followed);
+    EXPECT_EQ(ReadFile("victim"), c.followed ? NineWithZoe() : Nine());
+    for (const auto& [name, owner] : c.links) {
+      EXPECT_TRUE(std::filesystem::is_symlink(name));
+      std::filesystem::remove(name);
+    }
+  }
+}
+
+// An access ACL as the kernel stores it (system.posix_acl_access): the
+// owner's, the group's and the others' bits, one named user, and the mask.
+std::string AccessAcl(uid_t user) {
+  struct Entry {
+    std::uint16_t tag, perm;
+    std::uint32_t id;
+  };
+  const Entry entries[] = {
+      {0x01, 6, 0xFFFFFFFF},  // the owner: rw
+      {0x02, 6, user},        // the named user: rw
+      {0x04, 4, 0xFFFFFFFF},  // the group: r
+      {0x10, 6, 0xFFFFFFFF},  // the mask: rw
+      {0x20, 0, 0xFFFFFFFF},  // others: nothing
+  };
+  std::string value(4, '\0');
+  value[0] = 2;  // version
+  for (const Entry& e : entries) {
+    const char bytes[8] = {static_cast<char>(e.tag),      static_cast<char>(e.tag >> 8),
+                           static_cast<char>(e.perm),     static_cast<char>(e.perm >> 8),
+                           static_cast<char>(e.id),       static_cast<char>(e.id >> 8),
+                           static_cast<char>(e.id >> 16), static_cast<char>(e.id >> 24)};
+    value.append(bytes, 8);
+  }
+  return value;
+}
+
+TEST_F(ResultsSharingTest, AnAccessAclKeepsTheTableSharedWhenItsOwnerSaves) {
+  // The owner's table, 0640, and read-write for one more user through an ACL.
+  WriteResults(Nine());
+  ASSERT_EQ(chmod("DURIX.RES", 0640), 0);
+  const std::string acl = AccessAcl(kNobody);
+  if (setxattr("DURIX.RES", "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+    GTEST_SKIP() << "no ACLs here: " << std::strerror(errno);
+  }
+  const ResultEntry zoe = Entry("Zoe", 28);
+  ASSERT_TRUE(SaveResults(&zoe));
+  std::string kept(acl.size() + 16, '\0');
+  const ssize_t size = getxattr("DURIX.RES", "system.posix_acl_access", kept.data(), kept.size());
+  ASSERT_GE(size, 0) << "the ACL is gone: " << std::strerror(errno);
+  kept.resize(static_cast<std::size_t>(size));
+  EXPECT_EQ(kept, acl);
+  EXPECT_EQ(ReadResults(), NineWithZoe());
+  if (!IsRoot()) return;
+  // And the user the ACL names goes on saving.
+  ASSERT_EQ(chmod(".", 0755), 0);
+  const int status = AsNobody([] {
+    const ResultEntry max = Entry("Max", 85);
+    return SaveResults(&max);
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_NE(ReadResults().find("Max"), std::string::npos);
+}
+
+TEST_F(ResultsSharingTest, AFullFileSystemTakesTheTableInItsOwnBlock) {
+  if (!IsRoot()) GTEST_SKIP() << "needs root to mount a small file system";
+  struct FullCase {
+    const char* what;
+    const char* options;
+    bool fill;  // the data blocks taken by another file
+  };
+  const FullCase cases[] = {
+      {"no free blocks", "size=16k", true},
+      {"no free inodes", "size=1m,nr_inodes=2", false},
+  };
+  for (const FullCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::create_directory("small");
+    if (mount("durix-test", "small", "tmpfs", 0, c.options) != 0) {
+      GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    }
+    WriteFile("small/DURIX.RES", Nine());
+    if (c.fill) {
+      const int fd = open("small/filler", O_WRONLY | O_CREAT, 0600);
+      const std::string block(4096, 'x');
+      while (write(fd, block.data(), block.size()) > 0) {
+      }
+      close(fd);
+    }
+    ASSERT_TRUE(SetResultsPath("small/DURIX.RES"));
+    const ResultEntry zoe = Entry("Zoe", 28);
+    EXPECT_TRUE(SaveResults(&zoe));
+    EXPECT_EQ(ReadFile("small/DURIX.RES"), NineWithZoe());
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("small"))
+      names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, c.fill ? (std::set<std::string>{"DURIX.RES", "filler"})
+                            : std::set<std::string>{"DURIX.RES"});
+    ASSERT_EQ(umount("small"), 0);
+    std::filesystem::remove("small");
   }
 }
 

@@ -37,6 +37,34 @@ for option in --help --version; do
   [ "$status" -eq 74 ] || fail "$option to a full disk: status $status, not 74"
 done
 
+# A closed pipe is a failed write too: 74, not a death by SIGPIPE. perl (in
+# every Debian) makes the pipe, closes its reading end and becomes the program.
+for option in --help --version; do
+  status=0
+  perl -e 'pipe(my $r, my $w) or die; close $r; open(STDOUT, ">&", $w) or die; exec @ARGV' \
+    "$bin" "$option" 2>"$dir/err" || status=$?
+  [ "$status" -eq 74 ] || fail "$option into a closed pipe: status $status, not 74"
+done
+
+# Control characters in an argument reach the terminal escaped, in one line.
+run $'\e]0;PWNED\a' $'two\nlines'
+[ "$status" -eq 64 ] || fail "escapes: status $status"
+[ "$(wc -l <"$dir/err")" -eq 1 ] || fail "escapes: stderr is not one line: $err"
+! grep -q $'[\x01-\x08\x0b-\x1f\x7f]' "$dir/err" || fail "escapes: a control byte reached stderr"
+[[ "$err" == *"'\\033]0;PWNED\\007'"* ]] || fail "escapes: stderr: $err"
+
+# A file that cannot be a table is the player's mistake: refused, untouched.
+for size in 7504 121; do
+  head -c "$size" /dev/zero | tr '\0' 't' >"$dir/notes.txt"
+  sum=$(sha256sum <"$dir/notes.txt")
+  run --results notes.txt
+  [ "$status" -eq 64 ] || fail "--results on $size bytes of text: status $status, not 64"
+  [ "$(wc -l <"$dir/err")" -eq 1 ] && [[ "$err" == *notes.txt*"$size bytes"* ]] ||
+    fail "--results on $size bytes of text: stderr: $err"
+  [ "$(sha256sum <"$dir/notes.txt")" = "$sum" ] || fail "--results changed the text file"
+  rm "$dir/notes.txt"
+done
+
 # Each faulty line, and a word its message must name.
 while IFS='|' read -r args named; do
   # shellcheck disable=SC2086  # the arguments are words
