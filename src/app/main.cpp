@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
   if (renderer == "auto") settings.presenter = SdlPresenter::kAuto;
   if (renderer == "surface") settings.presenter = SdlPresenter::kSurface;
   if (renderer == "gpu") settings.presenter = SdlPresenter::kRenderer;
+  if (options.scaling == "integer") settings.scaling = Scaling::kInteger;
   ConfigureSdlHost(settings);
 
   SetHost(&SdlHostInstance());

@@ -118,7 +118,8 @@ OptionsAction ParseOptions(int argc, const char* const* argv, Options& options,
       hasValue = true;
     }
     const bool takesValue =
-        name == "--scale" || name == "--volume" || name == "--results" || name == "--renderer";
+        name == "--scale" || name == "--volume" || name == "--results" || name == "--renderer" ||
+                            name == "--scaling";
     const bool isFlag = name == "--help" || name == "--version" || name == "--fullscreen" ||
                         name == "--mute" || name == "--data-dir";
     if (!takesValue && !isFlag) return Bad(error, "unknown option '" + Printable(name) + "'");
@@ -152,6 +153,11 @@ OptionsAction ParseOptions(int argc, const char* const* argv, Options& options,
         return Bad(error, "--renderer takes auto, surface or gpu, not " + quoted);
       }
       options.renderer = value;
+    } else if (name == "--scaling") {
+      if (value != "integer" && value != "sharp") {
+        return Bad(error, "--scaling takes integer or sharp, not " + quoted);
+      }
+      options.scaling = value;
     } else if (name == "--results") {
       if (value.empty()) return Bad(error, "--results takes a file name, not ''");
       if (value.size() > kResultsPathMax - 8)
@@ -178,6 +184,10 @@ const char* UsageText() {
          "  --mute              start with the speaker off\n"
          "  --volume PERCENT    loudness of the speaker, 0 to 100 (default 50, the game's\n"
          "                      usual level; 100 is twice as loud)\n"
+         "  --scaling WAY       how the picture fills a window or screen that is not a\n"
+         "                      whole multiple of 640 x 480: sharp (the default: the\n"
+         "                      largest 4:3 size, edges crisp) or integer (whole\n"
+         "                      factors only, black around)\n"
          "  --results FILE      keep the table of the best ten in FILE\n"
          "  --data-dir          keep it in $XDG_DATA_HOME/durix/DURIX.RES\n"
          "                      (~/.local/share/durix/DURIX.RES), as the menu entry does\n"

@@ -24,6 +24,9 @@ struct Options {
   // How frames reach the window: "auto", "surface" or "gpu"; empty: the
   // environment's DURIX_RENDERER, else auto.
   std::string renderer;
+  // How the picture fills a window that is not a whole multiple of the
+  // screen: "sharp" (the default) or "integer".
+  std::string scaling;
 };
 
 // Reads argv[1..argc-1] into options. For kBadUsage, error is the one line to

@@ -23,8 +23,10 @@ bool ScreenPixelAt(const Letterbox& box, int x, int y, int& screenX, int& screen
   const int inX = x - box.left;
   const int inY = y - box.top;
   if (inX < 0 || inX >= box.width || inY < 0 || inY >= box.height) return false;
-  screenX = inX / box.factor;
-  screenY = inY / box.factor;
+  // The same as dividing by the factor where the picture is a whole multiple,
+  // and right for a picture scaled smoothly to any size.
+  screenX = static_cast<int>(static_cast<std::int64_t>(inX) * kFrameWidth / box.width);
+  screenY = static_cast<int>(static_cast<std::int64_t>(inY) * kFrameHeight / box.height);
   return true;
 }
 

@@ -9,7 +9,9 @@ struct Letterbox {
   // output is smaller than the screen and the picture is cut.
   int left;
   int top;
-  int width;  // the screen's size times the factor
+  // The picture's size: the screen's times the factor, or any size of its
+  // shape where it is scaled smoothly (host/sharp_scale.h).
+  int width;
   int height;
 };
 

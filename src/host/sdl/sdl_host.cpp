@@ -110,7 +110,8 @@ bool SdlHost::OpenWindow() {
     QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     if (!ShowsOnScreen(SDL_GetCurrentVideoDriver()) ||
-        !CreateSdlWindow(settings.scale, settings.fullscreen, settings.presenter)) {
+        !CreateSdlWindow(settings.scale, settings.fullscreen, settings.presenter,
+                         settings.scaling)) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return false;
     }

@@ -15,6 +15,9 @@ struct SdlHostSettings {
   bool muted = false;
   int volumePercent = kDefaultVolumePercent;
   SdlPresenter presenter = SdlPresenter::kAuto;
+  // A window or full screen that is not a whole multiple of the screen is
+  // filled sharply; kInteger keeps whole factors and black around.
+  Scaling scaling = Scaling::kSharp;
 };
 void ConfigureSdlHost(const SdlHostSettings& settings);
 

@@ -4,6 +4,7 @@
 
 #include "host/letterbox.h"
 #include "host/scaler.h"
+#include "host/sharp_scale.h"
 #include "host/sdl/x11_window.h"
 #include "pc/render.h"
 
@@ -12,6 +13,11 @@ namespace {
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
+// The screen widened by a whole factor, scaled smoothly from there when the
+// picture is not a whole multiple (kSharp through the renderer).
+SDL_Texture* widened = nullptr;
+int widenedFactor = 0;
+Scaling scaling = Scaling::kSharp;
 SDL_Cursor* arrow = nullptr;
 SdlPresenter presenter = SdlPresenter::kRenderer;
 // The frame last shown, for showing again; and the surface size the black
@@ -84,11 +90,32 @@ void Draw() {
   int width = 0;
   int height = 0;
   if (SDL_GetRendererOutputSize(renderer, &width, &height) != 0) return;
-  const Letterbox box = PlaceScaledFrame(width, height);
+  const Letterbox box = PlacePicture(width, height, scaling);
   const SDL_Rect picture = {box.left, box.top, box.width, box.height};
+  SDL_Texture* source = texture;
+  const bool smooth = box.width != kFrameWidth * box.factor;
+  // The screen's texture is always widened by nearest neighbour; only a
+  // factor of one goes smoothly to the picture's size straight from it.
+  SDL_SetTextureScaleMode(texture, smooth && box.factor == 1 ? SDL_ScaleModeLinear
+                                                             : SDL_ScaleModeNearest);
+  if (smooth && box.factor > 1) {
+    // Widened by the whole factor, then smoothly to the picture's size.
+    if (widened == nullptr || widenedFactor != box.factor) {
+      if (widened != nullptr) SDL_DestroyTexture(widened);
+      widened = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                  kFrameWidth * box.factor, kFrameHeight * box.factor);
+      widenedFactor = box.factor;
+      if (widened != nullptr) SDL_SetTextureScaleMode(widened, SDL_ScaleModeLinear);
+    }
+    if (widened != nullptr && SDL_SetRenderTarget(renderer, widened) == 0) {
+      SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer, nullptr);
+      source = widened;
+    }
+  }
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
-  SDL_RenderCopy(renderer, texture, nullptr, &picture);
+  SDL_RenderCopy(renderer, source, nullptr, &picture);
   SDL_RenderPresent(renderer);
 }
 
@@ -121,7 +148,7 @@ void ShowOnSurface(const std::uint32_t* rgb, const ScreenRect* rects, int count)
   }
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (surface == nullptr) return;
-  const Letterbox box = PlaceScaledFrame(surface->w, surface->h);
+  const Letterbox box = PlacePicture(surface->w, surface->h, scaling);
   const bool whole = rects == nullptr || surface->w != paintedWidth || surface->h != paintedHeight;
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   const PixelSurface pixels = {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
@@ -130,18 +157,15 @@ void ShowOnSurface(const std::uint32_t* rgb, const ScreenRect* rects, int count)
   int changes = 0;
   if (whole) {
     FillLetterboxBorder(box, pixels);
-    ScaleFrameRect(rgb, {0, 0, kFrameWidth, kFrameHeight}, box, pixels);
+    ScalePictureRect(rgb, {0, 0, kFrameWidth, kFrameHeight}, box, pixels);
     paintedWidth = surface->w;
     paintedHeight = surface->h;
   } else {
     for (int i = 0; i < count && changes < kFrameRectSlots; ++i) {
-      ScaleFrameRect(rgb, rects[i], box, pixels);
-      const ScreenRect r = ClipToScreen(rects[i]);
-      if (IsEmptyRect(r)) continue;
-      SDL_Rect scaled = {box.left + r.x0 * box.factor, box.top + r.y0 * box.factor,
-                         (r.x1 - r.x0) * box.factor, (r.y1 - r.y0) * box.factor};
-      const SDL_Rect all = {0, 0, surface->w, surface->h};
-      if (SDL_IntersectRect(&scaled, &all, &changed[changes])) ++changes;
+      ScalePictureRect(rgb, rects[i], box, pixels);
+      const ScreenRect out = OutputRectOf(box, rects[i], surface->w, surface->h);
+      if (IsEmptyRect(out)) continue;
+      changed[changes++] = {out.x0, out.y0, out.x1 - out.x0, out.y1 - out.y0};
     }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
@@ -154,8 +178,9 @@ void ShowOnSurface(const std::uint32_t* rgb, const ScreenRect* rects, int count)
 
 }  // namespace
 
-bool CreateSdlWindow(int scale, bool fullscreen, SdlPresenter asked) {
+bool CreateSdlWindow(int scale, bool fullscreen, SdlPresenter asked, Scaling asScaled) {
   const int factor = StartFactor(scale);
+  scaling = asScaled;
   // The window's own surface straight from the display, never one that SDL
   // would emulate with a renderer of its own.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -267,13 +292,16 @@ bool SdlWindowPointToScreen(int windowX, int windowY, int& screenX, int& screenY
       return false;
     WindowPointToOutput(windowWidth, windowHeight, outputWidth, outputHeight, windowX, windowY);
   }
-  return ScreenPixelAt(PlaceScaledFrame(outputWidth, outputHeight), windowX, windowY, screenX,
+  return ScreenPixelAt(PlacePicture(outputWidth, outputHeight, scaling), windowX, windowY, screenX,
                        screenY);
 }
 
 void DestroySdlWindow() {
   if (arrow != nullptr) SDL_FreeCursor(arrow);
   arrow = nullptr;
+  if (widened != nullptr) SDL_DestroyTexture(widened);
+  widened = nullptr;
+  widenedFactor = 0;
   if (texture != nullptr) SDL_DestroyTexture(texture);
   if (renderer != nullptr) SDL_DestroyRenderer(renderer);
   if (window != nullptr) SDL_DestroyWindow(window);

@@ -1,9 +1,10 @@
-// The window: the 640 x 480 screen scaled by a whole factor, pixels kept
-// crisp, letterboxed on black.
+// The window: the 640 x 480 screen scaled by a whole factor, or sharply to the
+// largest 4:3 size that fits, pixels kept crisp, letterboxed on black.
 #pragma once
 
 #include <cstdint>
 
+#include "host/sharp_scale.h"
 #include "pc/dirty_region.h"
 
 // How frames reach the window: through SDL's renderer (a GPU, or a software
@@ -17,8 +18,9 @@ enum class SdlPresenter { kAuto, kSurface, kRenderer };
 // Makes the window, its renderer and the screen texture; the video subsystem
 // must be up. False when any of them cannot be made. scale is the whole
 // factor asked for (0: twice where the desktop has room); the largest that
-// fits is taken where it does not.
-bool CreateSdlWindow(int scale, bool fullscreen, SdlPresenter presenter);
+// fits is taken where it does not. scaling decides how the picture fills a
+// window (or full screen) that is not a whole multiple of the screen.
+bool CreateSdlWindow(int scale, bool fullscreen, SdlPresenter presenter, Scaling scaling);
 // The way chosen (never kAuto once the window exists).
 SdlPresenter SdlWindowPresenter();
 // Shows a frame of 640 x 480 pixels, 0xRRGGBB, of which only the count
