@@ -38,6 +38,15 @@ TEST(OptionsTest, NoOptionsIsTheGameAsItAlwaysWas) {
   EXPECT_TRUE(parsed.options.renderer.empty());
 }
 
+TEST(OptionsTest, TheScalingIsSharpOrInteger) {
+  EXPECT_TRUE(Parse({}).options.scaling.empty());  // sharp
+  for (const char* way : {"integer", "sharp"}) {
+    const Parsed parsed = Parse({"--scaling", way});
+    ASSERT_EQ(parsed.action, OptionsAction::kPlay) << parsed.error;
+    EXPECT_EQ(parsed.options.scaling, way);
+  }
+}
+
 TEST(OptionsTest, TheRendererIsOneOfThree) {
   for (const char* way : {"auto", "surface", "gpu"}) {
     const Parsed parsed = Parse({"--renderer", way});
@@ -120,6 +129,8 @@ TEST(OptionsTest, AFaultyCommandLineNamesTheFaultInOneLine) {
       {{"--results", "a", "--data-dir"}, "cannot be used together"},
       {{"--renderer", "vulkan"}, "'vulkan'"},
       {{"--renderer"}, "'--renderer' needs a value"},
+      {{"--scaling", "smooth"}, "'smooth'"},
+      {{"--scaling"}, "'--scaling' needs a value"},
       // A fault wins over --help: nothing else happens.
       {{"--help", "--bogus"}, "'--bogus'"},
   };

@@ -104,7 +104,8 @@ TEST(SharpScale, MatchesThePlainTwoStepScaleWithinRounding) {
     int worst = 0;
     for (int y = box.top; y < box.top + box.height; ++y)
       for (int x = box.left; x < box.left + box.width; ++x)
-        worst = std::max(worst, ChannelDistance(surface.At(x, y), ReferencePixel(frame, box, x, y)));
+        worst =
+            std::max(worst, ChannelDistance(surface.At(x, y), ReferencePixel(frame, box, x, y)));
     // Two roundings to 8 bits and weights in 1/256 steps.
     EXPECT_LE(worst, 2);
     // Nothing outside the picture is written.
@@ -133,7 +134,8 @@ TEST(SharpScale, AChangedRectangleRedrawsEveryPixelItTouches) {
   const ScreenRect changes[] = {{276, 156, 310, 183}, {0, 0, 1, 1}, {639, 479, 640, 480}};
   for (const ScreenRect& r : changes)
     for (int y = r.y0; y < r.y1; ++y)
-      for (int x = r.x0; x < r.x1; ++x) after[static_cast<std::size_t>(y) * kFrameWidth + x] ^= 0xFFFFFF;
+      for (int x = r.x0; x < r.x1; ++x)
+        after[static_cast<std::size_t>(y) * kFrameWidth + x] ^= 0xFFFFFF;
   for (const auto& [width, height] : {std::pair{1920, 1080}, {2560, 1600}, {1366, 768}}) {
     SCOPED_TRACE(testing::Message() << width << "x" << height);
     const Letterbox box = PlacePicture(width, height, Scaling::kSharp);
@@ -167,9 +169,9 @@ TEST(SharpScale, AClickMapsBackToTheScreenPixelDrawnThere) {
     int screenX, screenY;
   };
   const Case cases[] = {
-      {240, 0, true, 0, 0},         // the picture's first pixel
+      {240, 0, true, 0, 0},          // the picture's first pixel
       {1679, 1079, true, 639, 479},  // its last
-      {239, 500, false, 0, 0},      // the black beside it
+      {239, 500, false, 0, 0},       // the black beside it
       {1680, 500, false, 0, 0},
       {240 + 451, 541, true, 200, 240},  // screen pixel 200 covers 450 to 452.25 across
   };

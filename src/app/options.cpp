@@ -117,9 +117,8 @@ OptionsAction ParseOptions(int argc, const char* const* argv, Options& options,
       value = arg.substr(equals + 1);
       hasValue = true;
     }
-    const bool takesValue =
-        name == "--scale" || name == "--volume" || name == "--results" || name == "--renderer" ||
-                            name == "--scaling";
+    const bool takesValue = name == "--scale" || name == "--volume" || name == "--results" ||
+                            name == "--renderer" || name == "--scaling";
     const bool isFlag = name == "--help" || name == "--version" || name == "--fullscreen" ||
                         name == "--mute" || name == "--data-dir";
     if (!takesValue && !isFlag) return Bad(error, "unknown option '" + Printable(name) + "'");

@@ -32,9 +32,9 @@ struct Tap {
 
 Tap TapAt(int out, int size, int widened, int factor) {
   // Position in the widened picture, in 1/256 pixel: (out + 1/2) * widened / size - 1/2.
-  const std::int64_t at =
-      ((2 * static_cast<std::int64_t>(out) + 1) * widened * 256) / (2 * static_cast<std::int64_t>(size)) -
-      128;
+  const std::int64_t at = ((2 * static_cast<std::int64_t>(out) + 1) * widened * 256) /
+                              (2 * static_cast<std::int64_t>(size)) -
+                          128;
   int left = 0;
   std::uint16_t weight = 0;
   if (at > 0) {
@@ -82,8 +82,7 @@ void SmoothRect(const std::uint32_t* rgb, const Letterbox& box, const ScreenRect
 
 Letterbox PlacePicture(int surfaceWidth, int surfaceHeight, Scaling scaling) {
   Letterbox box = PlaceScaledFrame(surfaceWidth, surfaceHeight);
-  if (scaling == Scaling::kInteger || surfaceWidth < kFrameWidth ||
-      surfaceHeight < kFrameHeight) {
+  if (scaling == Scaling::kInteger || surfaceWidth < kFrameWidth || surfaceHeight < kFrameHeight) {
     return box;
   }
   // The largest 4:3 size that fits, rounded to whole pixels.
@@ -107,8 +106,8 @@ ScreenRect OutputRectOf(const Letterbox& box, const ScreenRect& rect, int surfac
   ScreenRect out{0, 0, 0, 0};
   if (IsEmptyRect(r) || box.factor < 1) return out;
   if (IsWholeFactor(box)) {
-    out = {box.left + r.x0 * box.factor, box.top + r.y0 * box.factor,
-           box.left + r.x1 * box.factor, box.top + r.y1 * box.factor};
+    out = {box.left + r.x0 * box.factor, box.top + r.y0 * box.factor, box.left + r.x1 * box.factor,
+           box.top + r.y1 * box.factor};
   } else {
     // Every output pixel whose taps reach into the rectangle: those over it
     // and the one beyond each edge, with room for rounding.

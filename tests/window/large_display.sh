@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Full screen on a large display (2560 x 1600): the picture at the largest
-# whole factor that fits (3), centred on black, and the opening screen pixel
+# Full screen on a large display (2560 x 1600) with --scaling integer: the
+# picture at the largest whole factor that fits (3), centred on black, and the opening screen pixel
 # for pixel as the game draws it. Then a window made huge from outside gets
 # no picture and costs no memory for it, and the picture is back once the
 # window is of a sane size again.
@@ -15,7 +15,8 @@ window_size_is() {
   [ "$WT_WIDTH" -eq "$1" ] && [ "$WT_HEIGHT" -eq "$2" ]
 }
 
-wt_start_game --fullscreen
+export WT_SCALING=integer
+wt_start_game --fullscreen --scaling integer
 wt_wait_window
 wt_poll "$WT_TIMEOUT" window_size_is 2560 1600 || wt_fail "full screen is ${WT_WIDTH}x$WT_HEIGHT"
 [ "$WT_SCALE" -eq 3 ] && [ "$WT_LEFT" -eq 320 ] && [ "$WT_TOP" -eq 80 ] ||

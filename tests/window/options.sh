@@ -39,10 +39,21 @@ done
 wt_start_game --fullscreen
 wt_wait_window
 wt_poll "$WT_TIMEOUT" window_size_is 1600 1200 || wt_fail "--fullscreen: ${WT_WIDTH}x$WT_HEIGHT"
-[ "$WT_SCALE" -eq 2 ] && [ "$WT_LEFT" -eq 160 ] && [ "$WT_TOP" -eq 120 ] ||
-  wt_fail "--fullscreen: scale $WT_SCALE from $WT_LEFT,$WT_TOP"
+[ "$WT_PIC_W" -eq 1600 ] && [ "$WT_LEFT" -eq 0 ] && [ "$WT_TOP" -eq 0 ] ||
+  wt_fail "--fullscreen: ${WT_PIC_W}x$WT_PIC_H from $WT_LEFT,$WT_TOP"
 wt_wait_box_color $(wt_disc_box 4 4) "$WT_LIGHT_CYAN"
 end_by_closing
+
+# --scaling integer: whole factors, black around, as the game always showed it.
+WT_SCALING=integer
+wt_start_game --fullscreen --scaling integer
+wt_wait_window
+wt_poll "$WT_TIMEOUT" window_size_is 1600 1200 || wt_fail "--scaling integer: ${WT_WIDTH}x$WT_HEIGHT"
+[ "$WT_SCALE" -eq 2 ] && [ "$WT_LEFT" -eq 160 ] && [ "$WT_TOP" -eq 120 ] ||
+  wt_fail "--scaling integer: scale $WT_SCALE from $WT_LEFT,$WT_TOP"
+wt_wait_box_color $(wt_disc_box 4 4) "$WT_LIGHT_CYAN"
+end_by_closing
+unset WT_SCALING
 
 # The table in a named file: made there, nothing in the current directory.
 mkdir "$WT_DIR/kept"

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The window's own controls: F11 and Alt+Enter switch full screen without the
-# game seeing them, the picture keeps whole-factor scaling, and closing the
-# window ends the program at once with status 0.
+# game seeing them, the picture keeps whole-factor scaling with --scaling
+# integer (sharp_full_screen.sh shows the default), and closing the window
+# ends the program at once with status 0.
 source "$(dirname "$0")/lib/common.bash"
 wt_setup "$1"
 wt_start_x
 wt_start_wm
-wt_start_game
+export WT_SCALING=integer
+wt_start_game --scaling integer
 wt_wait_window
 wt_wait_box_color $(wt_disc_box 4 5) "$WT_LIGHT_RED"
 

@@ -4,8 +4,8 @@
 
 #include "host/letterbox.h"
 #include "host/scaler.h"
-#include "host/sharp_scale.h"
 #include "host/sdl/x11_window.h"
+#include "host/sharp_scale.h"
 #include "pc/render.h"
 
 namespace {
@@ -96,8 +96,8 @@ void Draw() {
   const bool smooth = box.width != kFrameWidth * box.factor;
   // The screen's texture is always widened by nearest neighbour; only a
   // factor of one goes smoothly to the picture's size straight from it.
-  SDL_SetTextureScaleMode(texture, smooth && box.factor == 1 ? SDL_ScaleModeLinear
-                                                             : SDL_ScaleModeNearest);
+  SDL_SetTextureScaleMode(texture,
+                          smooth && box.factor == 1 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   if (smooth && box.factor > 1) {
     // Widened by the whole factor, then smoothly to the picture's size.
     if (widened == nullptr || widenedFactor != box.factor) {

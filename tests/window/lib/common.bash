@@ -141,7 +141,8 @@ wt_find_window() {
 }
 
 # Waits for the window "Durix" and reads where the game's screen lies in it:
-# WT_SCALE (whole factor), WT_LEFT and WT_TOP (screen coordinates of game pixel 0,0),
+# WT_SCALE (whole factor), WT_PIC_W and WT_PIC_H (the picture's size), WT_LEFT and
+# WT_TOP (screen coordinates of game pixel 0,0),
 # WT_WIDTH and WT_HEIGHT (the window's size).
 wt_wait_window() {
   wt_poll "$WT_TIMEOUT" wt_find_window || {
@@ -166,15 +167,27 @@ wt_read_geometry() {
   local sx=$(( WIDTH / 640 )) sy=$(( HEIGHT / 480 ))
   WT_SCALE=$(( sx < sy ? sx : sy ))
   [ "$WT_SCALE" -ge 1 ] || WT_SCALE=1
-  WT_LEFT=$(( X + (WIDTH - 640 * WT_SCALE) / 2 ))
-  WT_TOP=$(( Y + (HEIGHT - 480 * WT_SCALE) / 2 ))
+  # The picture's size: whole factors with --scaling integer (WT_SCALING=integer),
+  # else the largest 4:3 size that fits (the same where the window is a whole multiple).
+  WT_PIC_W=$(( 640 * WT_SCALE ))
+  WT_PIC_H=$(( 480 * WT_SCALE ))
+  if [ "${WT_SCALING:-sharp}" = sharp ] && [ "$WIDTH" -ge 640 ] && [ "$HEIGHT" -ge 480 ]; then
+    WT_PIC_W=$WIDTH
+    WT_PIC_H=$(( WIDTH * 480 / 640 ))
+    if [ "$WT_PIC_H" -gt "$HEIGHT" ]; then
+      WT_PIC_H=$HEIGHT
+      WT_PIC_W=$(( HEIGHT * 640 / 480 ))
+    fi
+  fi
+  WT_LEFT=$(( X + (WIDTH - WT_PIC_W) / 2 ))
+  WT_TOP=$(( Y + (HEIGHT - WT_PIC_H) / 2 ))
 }
 
 # Takes a screenshot and keeps the game's screen as 640 x 480 pixels, one
 # per game pixel, 3 bytes each (RGB), row by row, in $WT_DIR/screen.rgb.
 wt_shot() {
   "$WT_IMPORT" -window root "$WT_DIR/shot.png" 2>/dev/null || return 1
-  "$WT_CONVERT" "$WT_DIR/shot.png" -crop "$(( 640 * WT_SCALE ))x$(( 480 * WT_SCALE ))+$WT_LEFT+$WT_TOP" \
+  "$WT_CONVERT" "$WT_DIR/shot.png" -crop "${WT_PIC_W}x$WT_PIC_H+$WT_LEFT+$WT_TOP" \
     +repage -sample 640x480! -depth 8 "rgb:$WT_DIR/screen.rgb"
 }
 
