@@ -45,7 +45,7 @@ void RenderConsoleRow(std::uint32_t* out, int y, int x0, int x1) {
 }
 
 void RenderCursor(std::uint32_t* rgb, const ScreenRect& r, std::int64_t nowUs) {
-  if (nowUs % kCursorBlinkPeriodUs >= kCursorBlinkPeriodUs / 2) return;
+  if (TextCursorPhase(nowUs) % 2 != 0) return;  // the second half: off
   ScreenRect cell = TextCursorRect();
   if (IsEmptyRect(cell)) return;
   const std::uint32_t ink = kPalette[gConsole.color & 15];
@@ -90,6 +90,14 @@ int TakeFrameRects(ScreenRect (&rects)[kFrameRectSlots], bool cursorTurned, bool
   const ScreenRect cursor = TextCursorRect();
   if (cursorTurned && !IsEmptyRect(cursor)) rects[count++] = cursor;
   return count;
+}
+
+std::int64_t TextCursorPhase(std::int64_t nowUs) {
+  return nowUs / (kCursorBlinkPeriodUs / 2);
+}
+
+std::int64_t NextTextCursorTurnUs(std::int64_t nowUs) {
+  return (TextCursorPhase(nowUs) + 1) * (kCursorBlinkPeriodUs / 2);
 }
 
 ScreenRect TextCursorRect() {

@@ -14,6 +14,12 @@ constexpr int kConsoleTop = 40;
 // The text cursor blinks on for the first half of each period.
 constexpr std::int64_t kCursorBlinkPeriodUs = 500000;
 
+// Which half of a blink period nowUs lies in: the number changes exactly when
+// the text cursor turns on or off, so a host redraws its cell then.
+std::int64_t TextCursorPhase(std::int64_t nowUs);
+// When the text cursor turns next after nowUs.
+std::int64_t NextTextCursorTurnUs(std::int64_t nowUs);
+
 // Fills rgb (kFrameWidth * kFrameHeight pixels, 0xRRGGBB, row by row) with the
 // current screen. nowUs drives the blinking text cursor while a line is read.
 void RenderScreen(std::uint32_t* rgb, std::int64_t nowUs);

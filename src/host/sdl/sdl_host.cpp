@@ -5,9 +5,9 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <limits>
 #include <thread>
 
+#include "host/frame_pacer.h"
 #include "host/sdl/sdl_clock.h"
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sdl_quiet.h"
@@ -24,32 +24,14 @@
 
 namespace {
 
-constexpr std::int64_t kNoDeadline = std::numeric_limits<std::int64_t>::max();
-// About one display refresh: no point in showing frames more often.
-constexpr std::int64_t kFrameIntervalUs = 16'000;
-// A changed screen waits at most this long for a delay with room to show it;
-// then it is shown anyway, and the running deadline of the delays catches up,
-// unless frames are so slow that the tone changes stamped meanwhile would
-// reach the audio thread too late.
-constexpr std::int64_t kLongestUnshownUs = 100'000;
-// A frame may leave the game this far behind its running deadline: the
-// following delays catch it up, and tone changes, stamped with the deadline,
-// still reach the audio in time (they play ToneWave::kLatencyUs later).
-constexpr std::int64_t kAllowedLagUs = 15'000;
-static_assert(kAllowedLagUs < ToneWave::kLatencyUs / 2);
-// The text cursor is drawn by RenderScreen from the time; redraw at this pace
-// while a line is read so it blinks.
-constexpr std::int64_t kCursorPhaseUs = 125'000;
 // A delay sleeps to its end, waking once a display refresh to show frames and
 // look after the window; every wake-up costs, and a blink is two delays.
 constexpr std::int64_t kLongestSleepUs = 16'000;
-// Frames may take at most about a fifth of the time: where showing one is
-// slow (no graphics card, a big full screen), fewer are shown.
-constexpr std::int64_t kFrameBudgetShare = 5;
 // How often a delay or a polling loop looks for events.
 constexpr std::int64_t kEventPollUs = 8'000;
-// A key wait wakes now and then to hand held-back tone changes to the audio thread.
-constexpr int kKeyWaitTimeoutMs = 500;
+// Tone changes stamped while a frame holds the game back must still reach
+// the audio thread before their time.
+static_assert(kAllowedLagUs < ToneWave::kLatencyUs / 2);
 
 // SDL falls back to drivers that draw into memory when there is no display;
 // a window there is no window for the player.
@@ -76,23 +58,12 @@ class SdlHost : public Host {
   void Handle(const SDL_Event& event);
   void PollAll(bool always = false);
   void ShowIfDue(std::int64_t deadline);
-  void NoteFrameCost(std::int64_t cost);
-  std::int64_t FrameIntervalUs() const {
-    const std::int64_t share = kFrameBudgetShare * typicalCostUs;
-    return share > kFrameIntervalUs ? share : kFrameIntervalUs;
-  }
 
+  FramePacer pacer;
   bool open = false;
-  bool shownOnce = false;
   bool reshow = false;
   bool resized = false;
-  std::uint32_t shownVersion = 0;
-  std::int64_t shownPhase = -1;
-  std::int64_t lastShownUs = 0;
   std::int64_t lastPollUs = 0;
-  std::int64_t lastDelayUs = 0;    // when the last delay ended
-  std::int64_t showCostUs = 0;     // cautious: near the slowest recent frame
-  std::int64_t typicalCostUs = 0;  // smoothed
 };
 
 SdlHost host;
@@ -123,7 +94,7 @@ bool SdlHost::OpenWindow() {
   ShowSdlFrame(frame);
   const std::int64_t before = SdlNowUs();
   ShowSdlFrame(frame);
-  NoteFrameCost(SdlNowUs() - before);
+  pacer.NoteShown(before, SdlNowUs(), true);
   SDL_StartTextInput();
   SetSdlSpeakerVolume(settings.volumePercent);
   SetSdlSpeakerMuted(settings.muted);
@@ -221,60 +192,40 @@ void SdlHost::PollAll(bool always) {
 void SdlHost::ShowIfDue(std::int64_t deadline) {
   if (!open) return;
   const std::int64_t now = SdlNowUs();
-  const std::int64_t phase = gConsole.reading ? now / kCursorPhaseUs : -1;
-  const bool changed = !shownOnce || gScreenVersion != shownVersion || phase != shownPhase;
-  // What frames cost at another size says nothing of this one: a huge window
-  // made small again must not keep the picture waiting for slow frames'
-  // budget. The repaint after a resize is no typical frame either.
+  // The repaint after a resize is no typical frame.
   const bool repaint = resized;
   if (resized) {
-    typicalCostUs = 0;
-    showCostUs = 0;
-    lastShownUs = now - FrameIntervalUs();
+    pacer.ForgetCosts(now);
     resized = false;
   }
-  if (!changed) {
+  if (!pacer.Changed(now)) {
     if (reshow) ReshowSdlFrame();
     reshow = false;
     return;
   }
-  if (deadline != kNoDeadline) {
-    const std::int64_t sinceLast = now - lastShownUs;
-    if (sinceLast < FrameIntervalUs()) return;
-    // Where frames are slow (no graphics card) a delay seldom has room for
-    // one; the cursor's red phase and a pass message must still be seen, so
-    // a small lag is accepted, and after a while any lag.
-    if (deadline - now + kAllowedLagUs < showCostUs && sinceLast < kLongestUnshownUs) return;
-  }
-  // Only what changed is converted and shown: the rectangles the drawing
-  // touched, and the text cursor's cell when its blink turned.
+  if (!pacer.Due(now, deadline)) return;
   ScreenRect rects[kFrameRectSlots];
-  const int count = TakeFrameRects(rects, phase != shownPhase, !shownOnce);
-  for (int i = 0; i < count; ++i) RenderScreenRect(frame, rects[i], now);
-  shownVersion = gScreenVersion;
-  shownPhase = phase;
-  ShowSdlFrame(frame, shownOnce ? rects : nullptr, count);
-  shownOnce = true;
+  bool whole = false;
+  const int count = pacer.TakeFrame(frame, now, rects, whole);
+  if (whole) {
+    ShowSdlFrame(frame);
+  } else if (count > 0) {
+    ShowSdlFrame(frame, rects, count);
+  } else if (reshow) {
+    ReshowSdlFrame();
+  }
   reshow = false;
   const std::int64_t done = SdlNowUs();
-  if (!repaint) NoteFrameCost(done - now);
-  lastShownUs = done;
+  pacer.NoteShown(now, done, !repaint && count > 0);
+  if (count == 0) return;
   if (stats.firstFrameUs == 0) stats.firstFrameUs = done;
   ++stats.framesShown;
   stats.totalFrameUs += done - now;
   if (done - now > stats.slowestFrameUs) stats.slowestFrameUs = done - now;
 }
 
-void SdlHost::NoteFrameCost(std::int64_t cost) {
-  // A typical frame sets the frame rate; a cautious one (a slow frame is
-  // believed at once and forgotten over a few frames) decides what fits
-  // before a deadline.
-  typicalCostUs = typicalCostUs == 0 ? cost : typicalCostUs + (cost - typicalCostUs) / 4;
-  showCostUs = cost > showCostUs ? cost : showCostUs - (showCostUs - cost) / 2;
-}
-
 void SdlHost::WaitUntil(std::int64_t timeUs) {
-  lastDelayUs = SdlNowUs();
+  pacer.NoteDelay(SdlNowUs());
   for (;;) {
     PollAll();
     if (SdlNowUs() >= timeUs) return;
@@ -284,8 +235,8 @@ void SdlHost::WaitUntil(std::int64_t timeUs) {
     // A change not shown yet wakes the wait when the next frame is due, so
     // that it reaches the window within a refresh.
     std::int64_t wake = timeUs;
-    const std::int64_t frameDue = lastShownUs + FrameIntervalUs();
-    if (gScreenVersion != shownVersion && frameDue > now && frameDue < wake) wake = frameDue;
+    const std::int64_t frameDue = pacer.NextFrameDueUs();
+    if (pacer.DrawnSince() && frameDue > now && frameDue < wake) wake = frameDue;
     // Keys wait in the queue until the delay ends anyway. Waking some tens of
     // microseconds late costs nothing: tone changes carry their own time,
     // and the next delay runs from this one's deadline, not from the wake.
@@ -300,20 +251,14 @@ void SdlHost::PumpEvents() {
   // Polling loops have no deadline to go by; the frame rate limits them.
   // A loop that also delays (the cursor blink) gets its frames there, in
   // whatever phase they fall; showing here would always catch the same phase.
-  const std::int64_t now = SdlNowUs();
-  if (now - lastDelayUs < FrameIntervalUs()) return;
-  if (now - lastShownUs >= FrameIntervalUs()) ShowIfDue(kNoDeadline);
+  if (pacer.PollShows(SdlNowUs())) ShowIfDue(kNoDeadline);
 }
 
 void SdlHost::WaitForInput() {
   PollAll(true);
   while (!KeyQueued() && !ClickQueued()) {
     ShowIfDue(kNoDeadline);
-    int timeoutMs = kKeyWaitTimeoutMs;
-    if (gConsole.reading) {
-      const std::int64_t now = SdlNowUs();
-      timeoutMs = static_cast<int>((kCursorPhaseUs - now % kCursorPhaseUs) / 1000) + 1;
-    }
+    const int timeoutMs = pacer.KeyWaitTimeoutMs(SdlNowUs());
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, timeoutMs)) Handle(event);
     PollAll(true);
