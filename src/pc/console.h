@@ -42,6 +42,3 @@ int ReadConsoleLine(char* out, int maxLength);
 // control characters replaced; code page 437 turned into UTF-8. Writes at
 // most size bytes including the terminating 0; returns the length.
 int ConsoleAsText(char* out, int size);
-
-// Back to the text screen, which is empty afterwards.
-void CloseGraphics();

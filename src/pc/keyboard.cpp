@@ -70,3 +70,7 @@ std::uint8_t GetKey() {
   scanPending = !scanPending && key == 0;
   return key;
 }
+
+void WaitForKeyOrClick() {
+  while (count == 0 && !ClickQueued()) CurrentHost().WaitForInput();
+}

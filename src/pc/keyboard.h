@@ -43,3 +43,7 @@ bool KeyQueued();  // without asking the host for new keys
 // code has not been read yet.
 bool ScanCodePending();
 void DropPendingScanCode();
+
+// Waits until a key waits in the keyboard queue or, while the game listens
+// (pc/mouse.h), a click; takes neither.
+void WaitForKeyOrClick();

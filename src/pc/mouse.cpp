@@ -2,7 +2,6 @@
 
 #include "pc/graphics.h"
 #include "pc/host.h"
-#include "pc/keyboard.h"
 
 namespace {
 
@@ -57,8 +56,4 @@ bool TakeClick(std::int16_t& x, std::int16_t& y) {
 void DropClicks() {
   head = 0;
   count = 0;
-}
-
-void WaitForKeyOrClick() {
-  while (!KeyQueued() && count == 0) CurrentHost().WaitForInput();
 }

@@ -2,7 +2,8 @@
 // pixels (the 640 x 480 frame); the game says where it listens for them. A
 // click that comes while the game does not listen is lost, and so are the
 // clicks it has not taken when it stops listening: a click never waits for a
-// later question.
+// later question. The keyboard's waits (pc/keyboard.h) look at it; it
+// knows no keys.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,3 @@ bool ClickQueued();
 bool TakeClick(std::int16_t& x, std::int16_t& y);
 // Drops whatever clicks wait, listening or not.
 void DropClicks();
-
-// Waits until a key waits in the keyboard queue or, while the game listens, a
-// click; takes neither.
-void WaitForKeyOrClick();

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "pc/graphics.h"
+#include "pc/framebuffer.h"
 #include "pc/hershey_font.h"
 
 extern const unsigned char kStrokeFontData[];
