@@ -191,7 +191,7 @@ class TranscriptHost : public ScriptedHost {
 
   void Console(const std::string& title) {
     Line(title + ":");
-    static char text[kConsoleRows * (kConsoleColumns * 3 + 1) + 1];
+    static char text[kConsoleTextBytes];
     ConsoleAsText(text, sizeof text);
     std::string_view rest(text);
     while (!rest.empty()) {

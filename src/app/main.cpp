@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
   ShutdownSdlHost();
   if (status == 0) {
     // The table stayed on the old machine's screen; keep it in the terminal.
-    static char text[kConsoleRows * (kConsoleColumns * 3 + 1) + 1];
+    static char text[kConsoleTextBytes];
     ConsoleAsText(text, sizeof text);
     if (!PrintAll(text)) return kExitOutputFailed;
   }

@@ -19,7 +19,7 @@ int main() {
     RestartProgram(&WebHostInstance());
     StartProgramScreen();
     const int status = MainLoop();
-    static char text[kConsoleRows * (kConsoleColumns * 3 + 1) + 1];
+    static char text[kConsoleTextBytes];
     ConsoleAsText(text, sizeof text);
     ShowProgramEnd(status, text);
   }

@@ -1,6 +1,7 @@
 // The text console: 80 x 25 cells of code page 437 characters with colours.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int kConsoleColumns = 80;
@@ -37,6 +38,10 @@ void WriteConsoleLineEnd();
 // ends). Keeps at most maxLength characters in out (which holds maxLength + 1),
 // dropping the rest and any pending scan code. Returns the length kept.
 int ReadConsoleLine(char* out, int maxLength);
+
+// Room for the whole console as text: up to three bytes of UTF-8 a cell, a line
+// end a row, and the closing NUL.
+constexpr std::size_t kConsoleTextBytes = kConsoleRows * (kConsoleColumns * 3 + 1) + 1;
 
 // The console as plain text, one line per row, trailing blanks trimmed and
 // control characters replaced; code page 437 turned into UTF-8. Writes at

@@ -465,7 +465,7 @@ void Player::WriteExpectedOutput() {
     for (int column = 0; column < kConsoleColumns; ++column)
       gConsole.cell[row][column] = grid.cell[row][column];
   }
-  static char text[kConsoleRows * (kConsoleColumns * 3 + 1) + 1];
+  static char text[kConsoleTextBytes];
   ConsoleAsText(text, sizeof text);
   const std::string path = outDir + "/expected-stdout";
   std::FILE* file = std::fopen(path.c_str(), "w");
