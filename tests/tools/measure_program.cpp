@@ -6,8 +6,13 @@
 // (as a hostile program could), measures what that costs, and how soon the
 // picture is back once the window is small again. Prints one line per figure.
 //
-//   measure_program [--blink SECONDS] [--wait SECONDS] [--huge SECONDS] DURIX [ARGUMENT...]
+//   measure_program [--blink SECONDS] [--wait SECONDS] [--huge SECONDS] [--sharp 1]
+//                   [--f11 1] DURIX [ARGUMENT...]
 //
+// --sharp 1: the program shows its picture with sharp scaling (the largest
+// 4:3 size), not whole factors, wherever the window is not a whole multiple.
+// --f11 1: once the board is complete, F11 puts the window full screen, and
+// the blinking is measured there (for a program that has no option for it).
 // --huge 0 leaves the huge window out (under a window manager, which has its
 // own say about sizes).
 //
@@ -85,22 +90,36 @@ Window FindShownWindow(Display* display, Window parent, int depth = 2) {
   return found;
 }
 
-// True when some pixel of the game's box (x, y, w, h), at the window's
-// scale, is not black.
+bool sharpPicture = false;
+
+// True when some pixel of the game's box (x, y, w, h), where the window shows
+// it, is not black.
 bool BoxShows(Display* display, Window window, int x, int y, int w, int h) {
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display, window, &attributes)) return false;
   int scale = attributes.width / kGameWidth;
   if (attributes.height / kGameHeight < scale) scale = attributes.height / kGameHeight;
   if (scale < 1) scale = 1;
-  const int left = (attributes.width - kGameWidth * scale) / 2 + x * scale;
-  const int top = (attributes.height - kGameHeight * scale) / 2 + y * scale;
-  XImage* image = XGetImage(display, window, left, top, static_cast<unsigned>(w * scale),
-                            static_cast<unsigned>(h * scale), AllPlanes, ZPixmap);
+  int pictureWidth = kGameWidth * scale;
+  int pictureHeight = kGameHeight * scale;
+  if (sharpPicture && attributes.width >= kGameWidth && attributes.height >= kGameHeight) {
+    pictureWidth = attributes.width;
+    pictureHeight = attributes.width * kGameHeight / kGameWidth;
+    if (pictureHeight > attributes.height) {
+      pictureHeight = attributes.height;
+      pictureWidth = attributes.height * kGameWidth / kGameHeight;
+    }
+  }
+  const int left = (attributes.width - pictureWidth) / 2 + x * pictureWidth / kGameWidth;
+  const int top = (attributes.height - pictureHeight) / 2 + y * pictureHeight / kGameHeight;
+  const int width = w * pictureWidth / kGameWidth;
+  const int height = h * pictureHeight / kGameHeight;
+  XImage* image = XGetImage(display, window, left, top, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (image == nullptr) return false;
   bool shows = false;
-  for (int py = 0; py < h * scale && !shows; ++py) {
-    for (int px = 0; px < w * scale && !shows; ++px) {
+  for (int py = 0; py < height && !shows; ++py) {
+    for (int px = 0; px < width && !shows; ++px) {
       shows = (XGetPixel(image, px, py) & 0xFFFFFF) != 0;
     }
   }
@@ -189,6 +208,7 @@ int main(int argc, char** argv) {
   double blinkSeconds = 5;
   double waitSeconds = 5;
   double hugeSeconds = 2;
+  bool fullScreenKey = false;
   int first = 1;
   for (; first + 1 < argc && argv[first][0] == '-' && argv[first][1] == '-'; first += 2) {
     if (std::strcmp(argv[first], "--blink") == 0) {
@@ -197,14 +217,18 @@ int main(int argc, char** argv) {
       waitSeconds = std::atof(argv[first + 1]);
     } else if (std::strcmp(argv[first], "--huge") == 0) {
       hugeSeconds = std::atof(argv[first + 1]);
+    } else if (std::strcmp(argv[first], "--sharp") == 0) {
+      sharpPicture = std::atoi(argv[first + 1]) != 0;
+    } else if (std::strcmp(argv[first], "--f11") == 0) {
+      fullScreenKey = std::atoi(argv[first + 1]) != 0;
     } else {
       break;
     }
   }
   if (first >= argc) {
     std::fprintf(stderr,
-                 "usage: measure_program [--blink SECONDS] [--wait SECONDS] [--huge SECONDS] DURIX "
-                 "[ARGUMENT...]\n");
+                 "usage: measure_program [--blink SECONDS] [--wait SECONDS] [--huge SECONDS] "
+                 "[--sharp 1] [--f11 1] DURIX [ARGUMENT...]\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -239,6 +263,20 @@ int main(int argc, char** argv) {
     Pause(10 * kPollSeconds);
   }
   const double boardDone = NowSeconds();
+  if (fullScreenKey) {
+    SendKey(display, window, XK_F11);
+    XWindowAttributes root;
+    XGetWindowAttributes(display, DefaultRootWindow(display), &root);
+    for (;;) {
+      XWindowAttributes now;
+      if (XGetWindowAttributes(display, window, &now) && now.width == root.width &&
+          now.height == root.height)
+        break;
+      if (NowSeconds() - start > kTimeoutSeconds) return Fail(pid, "F11 made no full screen");
+      Pause(10 * kPollSeconds);
+    }
+    Pause(1.0);  // the picture redrawn at its new size
+  }
   Pause(0.5);
   const double blinking = CpuPercentOver(pid, blinkSeconds);
   if (blinking < 0) return Fail(pid, "the program ended early");
