@@ -7,15 +7,14 @@ set(gen ${CMAKE_BINARY_DIR}/generated)
 include(${CMAKE_SOURCE_DIR}/cmake/Fonts.cmake)
 configure_file(${CMAKE_SOURCE_DIR}/src/app/version.h.in ${gen}/version.h @ONLY)
 
-file(GLOB_RECURSE DURIX_WEB_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/src/pc/*.cpp ${CMAKE_SOURCE_DIR}/src/state/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/cycle/*.cpp ${CMAKE_SOURCE_DIR}/src/screen/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/rules/*.cpp ${CMAKE_SOURCE_DIR}/src/play/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/ai/*.cpp ${CMAKE_SOURCE_DIR}/src/results/*.cpp
-  ${CMAKE_SOURCE_DIR}/src/host/web/*.cpp)
+# The same lists as the desktop build's, with the page's host for the window's.
+include(${CMAKE_SOURCE_DIR}/cmake/Sources.cmake)
+include(${CMAKE_SOURCE_DIR}/cmake/Layers.cmake)
+set(DURIX_WEB_SOURCES ${DURIX_GAME_SOURCES} ${DURIX_HOST_SOURCES} ${DURIX_WEB_LOGIC_SOURCES}
+    ${DURIX_WEB_HOST_SOURCES})
+list(TRANSFORM DURIX_WEB_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
 set(page ${CMAKE_SOURCE_DIR}/src/host/web/page)
 add_executable(durix_web ${DURIX_WEB_SOURCES}
-  ${CMAKE_SOURCE_DIR}/src/host/letterbox.cpp ${CMAKE_SOURCE_DIR}/src/host/scaler.cpp
   ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp
   ${gen}/stroke_font_data.cpp ${gen}/console_font_data.cpp)
 target_include_directories(durix_web PRIVATE ${CMAKE_SOURCE_DIR}/src ${gen})
