@@ -496,6 +496,19 @@ TEST_F(ResultsFileTest, WhereTheTableCannotBeReplacedItIsWrittenInPlace) {
   }
 }
 
+TEST_F(ResultsFileTest, TheHostHearsOfTheTableOnceItIsWritten) {
+  // The page copies the table into the browser's storage then, and only then.
+  WriteResults(Nine());
+  EXPECT_TRUE(RunUpdate());
+  EXPECT_EQ(host.filesWritten, std::vector<std::string>{"DURIX.RES"});
+
+  FreshProgram();
+  fs.failAt = Step::kRename;
+  SetResultsFileSystem(&fs);
+  EXPECT_FALSE(RunUpdate());
+  EXPECT_TRUE(host.filesWritten.empty());
+}
+
 TEST_F(ResultsFileTest, TheLockIsWaitedForAFewSecondsAtMost) {
   // Anyone who may read the table may take its lock and keep it. A save waits
   // for it a while, with no signal held, then gives up as a failed save does.

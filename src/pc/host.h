@@ -1,7 +1,18 @@
-// The seam between the game and the machine: only what differs between real
-// play in a window and a scripted run in a test. Everything the game draws,
+// The seam between the game and the machine. Everything the game draws,
 // queues or times is the game's own code; a host shows it, feeds keys into the
-// keyboard queue and clicks to the mouse, switches the speaker and tells time.
+// keyboard queue and clicks to the mouse, switches the speaker, tells time and
+// keeps files where its platform wants them. Three hosts implement it:
+// - the window (src/host/sdl): SDL2 and X11, real time, audio 50 ms behind;
+// - the scripted host (src/host/scripted): tests and tools, a virtual clock
+//   that only delays advance, keys released at scripted times, logs;
+// - the page (src/host/web/browser): a browser canvas, an audio worklet and
+//   the browser's storage, its waits yielding to the browser.
+// What the window and the page share (when a frame is shown, what changed,
+// where the picture goes) lives once in src/host/ beside them.
+//
+// What each call may do is written at the call; a host does nothing else
+// there. In particular only WaitUntil, WaitForInput and SetTone may block, and
+// only SetTone may move the game's timeline.
 #pragma once
 
 #include <cstdint>
@@ -30,28 +41,44 @@ class Host {
  public:
   virtual ~Host() = default;
 
-  // Makes the window (or its stand-in) for the graphics screen. False when none
-  // can be made, for instance without a display.
+  // Makes the window (or its stand-in) for the graphics screen, once; later
+  // calls return at once. False when none can be made, for instance without
+  // a display: the program then ends with status 1, printing nothing.
   virtual bool OpenWindow() = 0;
 
-  // Monotonic time in microseconds.
+  // Monotonic time in microseconds. Never blocks. The scripted host's clock
+  // moves only in WaitUntil and WaitForInput.
   virtual std::int64_t NowUs() = 0;
 
-  // Blocks until the given time, keeping the window alive: keys go into the
-  // keyboard queue, clicks to the mouse, and a changed screen is shown.
+  // Blocks until the given time (returns at once for a time already past),
+  // keeping the window alive: keys go into the keyboard queue, clicks to the
+  // mouse, a changed screen is shown when the frame policy says so. Closing
+  // the window here ends the program (status 0). Never touches the timeline.
   virtual void WaitUntil(std::int64_t timeUs) = 0;
 
-  // Delivers any keys and clicks that have arrived, without blocking.
+  // Delivers any keys and clicks that have arrived, and may show a changed
+  // screen; never blocks (the page may yield to the browser for a moment).
+  // Closing the window here ends the program.
   virtual void PumpEvents() = 0;
 
   // Blocks until a key is in the keyboard queue or a click waits (the mouse
   // keeps clicks only while the game listens). May return early; callers wait
-  // in a loop.
+  // in a loop. Shows a changed screen, and the text cursor's blink while a
+  // line is read. Closing the window here ends the program.
   virtual void WaitForInput() = 0;
 
   // Switches the speaker to a square wave of hz (0: silent) at the given point
-  // of the game's timeline, in the same clock as NowUs.
+  // of the game's timeline, in the same clock as NowUs. Normally returns at
+  // once (the change is queued for the audio at its own time). The page's
+  // first tone may block until the browser's audio runs, and then starts the
+  // game's timeline anew (ResetTimeline): the tone sounds from then on, and
+  // the caller's delays count from there.
   virtual void SetTone(std::uint16_t hz, std::int64_t atUs) = 0;
+
+  // The game has finished writing the file at path (the results table, after
+  // a save): a host that keeps files elsewhere copies it now (the page: into
+  // the browser's storage). Never blocks for long; nothing to do elsewhere.
+  virtual void FileWritten(const char* /*path*/) {}
 
   // Called by every drawing operation; a log for tests, nothing for real play.
   virtual void OnDraw(const DrawOp& /*op*/) {}

@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "pc/host.h"
 #include "results/results_file_system.h"
 
 namespace {
@@ -419,7 +420,10 @@ bool SaveLocked(const TopTenTable* exact, const ResultEntry* entered) {
   }
   // Closing lets go of the lock.
   const bool closed = CloseFile(fs, fd);
-  return replaced == Replaced::kDone && closed;
+  const bool saved = replaced == Replaced::kDone && closed;
+  // Tools that only save a table have no host.
+  if (saved && HasHost()) CurrentHost().FileWritten(target);
+  return saved;
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ class ScriptedHost : public Host {
   void WaitForInput() override;
   void SetTone(std::uint16_t hz, std::int64_t atUs) override;
   void OnDraw(const DrawOp& op) override;
+  void FileWritten(const char* path) override { filesWritten.emplace_back(path); }
   // Called as each scripted click is delivered; kept: the game listened.
   virtual void OnClick(int /*x*/, int /*y*/, bool /*kept*/) {}
 
@@ -54,6 +55,7 @@ class ScriptedHost : public Host {
   std::int64_t nowUs = 0;
   std::vector<ToneChange> tones;
   std::vector<LoggedDraw> draws;
+  std::vector<std::string> filesWritten;  // as the game reported them
   // Keys and clicks of the script not released yet.
   std::size_t keysLeft() const { return script.size() - nextKey; }
   // Clicks released that the mouse kept for the game.
