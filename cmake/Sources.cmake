@@ -43,6 +43,7 @@ set(DURIX_GAME_SOURCES
 # letterbox, the scalers.
 set(DURIX_HOST_SOURCES
   src/host/frame_pacer.cpp
+  src/host/host_key.cpp
   src/host/letterbox.cpp
   src/host/scaler.cpp
   src/host/sharp_scale.cpp)

@@ -63,12 +63,15 @@ const KeyCase kKeyCases[] = {
 
 TEST(SdlKeysTest, TranslatesKeysWithoutTextToPcCodes) {
   for (const KeyCase& c : kKeyCases) {
-    PcKey pc{0xEE, 0xEE};
-    const bool translated = TranslateSdlKey(c.key, c.mod, &pc);
+    const TranslatedKey key = TranslateSdlKey(c.key, c.mod);
+    const bool translated =
+        key.action == KeyAction::kCharacter || key.action == KeyAction::kScanCode;
     ASSERT_EQ(translated, c.translated) << SDL_GetKeyName(c.key) << " mod " << c.mod;
     if (!c.translated) continue;
-    EXPECT_EQ(pc.character, c.character) << SDL_GetKeyName(c.key);
-    EXPECT_EQ(pc.scanCode, c.scanCode) << SDL_GetKeyName(c.key);
+    EXPECT_EQ(key.action == KeyAction::kCharacter ? key.code : 0, c.character)
+        << SDL_GetKeyName(c.key);
+    EXPECT_EQ(key.action == KeyAction::kScanCode ? key.code : 0, c.scanCode)
+        << SDL_GetKeyName(c.key);
   }
 }
 
@@ -90,8 +93,9 @@ TEST(SdlKeysTest, TheWindowTakesF11AltEnterAndF12) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(SDL_GetKeyName(c.key)) + " " + std::to_string(c.mod));
-    EXPECT_EQ(IsFullscreenToggle(c.key, c.mod), c.fullscreen);
-    EXPECT_EQ(IsMuteToggle(c.key), c.mute);
+    const KeyAction action = TranslateSdlKey(c.key, c.mod).action;
+    EXPECT_EQ(action == KeyAction::kFullscreen, c.fullscreen);
+    EXPECT_EQ(action == KeyAction::kMute, c.mute);
   }
 }
 

@@ -122,22 +122,14 @@ void SdlHost::Handle(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized = true;
       break;
     case SDL_KEYDOWN: {
-      const SDL_Keycode key = event.key.keysym.sym;
-      const std::uint16_t mod = event.key.keysym.mod;
-      if (IsFullscreenToggle(key, mod)) {
+      const TranslatedKey key = TranslateSdlKey(event.key.keysym.sym, event.key.keysym.mod);
+      // The window's own keys act once however long they are held.
+      if (key.action == KeyAction::kFullscreen) {
         if (event.key.repeat == 0) ToggleSdlFullscreen();
-        break;
-      }
-      if (IsMuteToggle(key)) {
+      } else if (key.action == KeyAction::kMute) {
         if (event.key.repeat == 0) ToggleSdlSpeakerMute();
-        break;
-      }
-      PcKey pc;
-      if (!TranslateSdlKey(key, mod, &pc)) break;
-      if (pc.character != 0) {
-        PushCharKey(pc.character);
       } else {
-        PushScanKey(pc.scanCode);
+        QueueTranslatedKey(key);
       }
       break;
     }

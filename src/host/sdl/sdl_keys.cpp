@@ -35,10 +35,11 @@ constexpr KeyEntry kKeypadKeys[] = {
     {SDLK_KP_PERIOD, 0, kScanDelete},
 };
 
-bool Find(const KeyEntry* table, int size, SDL_Keycode key, PcKey* out) {
+bool Find(const KeyEntry* table, int size, SDL_Keycode key, TranslatedKey* out) {
   for (int i = 0; i < size; ++i) {
     if (table[i].key == key) {
-      *out = {table[i].character, table[i].scanCode};
+      *out = table[i].character != 0 ? TranslatedKey{KeyAction::kCharacter, table[i].character}
+                                     : TranslatedKey{KeyAction::kScanCode, table[i].scanCode};
       return true;
     }
   }
@@ -47,21 +48,19 @@ bool Find(const KeyEntry* table, int size, SDL_Keycode key, PcKey* out) {
 
 }  // namespace
 
-bool TranslateSdlKey(SDL_Keycode key, std::uint16_t mod, PcKey* out) {
-  if (key == SDLK_TAB) {
-    *out = (mod & KMOD_SHIFT) != 0 ? PcKey{0, kScanShiftTab} : PcKey{kKeyTab, 0};
-    return true;
+TranslatedKey TranslateSdlKey(SDL_Keycode key, std::uint16_t mod) {
+  if (key == SDLK_F11) return {KeyAction::kFullscreen, 0};
+  if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (mod & KMOD_ALT) != 0) {
+    return {KeyAction::kFullscreen, 0};
   }
-  if (Find(kFixedKeys, sizeof kFixedKeys / sizeof kFixedKeys[0], key, out)) return true;
-  if ((mod & KMOD_NUM) != 0) return false;
-  return Find(kKeypadKeys, sizeof kKeypadKeys / sizeof kKeypadKeys[0], key, out);
-}
-
-bool IsFullscreenToggle(SDL_Keycode key, std::uint16_t mod) {
-  if (key == SDLK_F11) return true;
-  return (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (mod & KMOD_ALT) != 0;
-}
-
-bool IsMuteToggle(SDL_Keycode key) {
-  return key == SDLK_F12;
+  if (key == SDLK_F12) return {KeyAction::kMute, 0};
+  if (key == SDLK_TAB) {
+    return (mod & KMOD_SHIFT) != 0 ? TranslatedKey{KeyAction::kScanCode, kScanShiftTab}
+                                   : TranslatedKey{KeyAction::kCharacter, kKeyTab};
+  }
+  TranslatedKey out{KeyAction::kNone, 0};
+  if (Find(kFixedKeys, sizeof kFixedKeys / sizeof kFixedKeys[0], key, &out)) return out;
+  if ((mod & KMOD_NUM) != 0) return out;
+  Find(kKeypadKeys, sizeof kKeypadKeys / sizeof kKeypadKeys[0], key, &out);
+  return out;
 }
