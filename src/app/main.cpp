@@ -9,8 +9,10 @@
 #include <string>
 
 #include "app/options.h"
+#include "app/window_icon.h"
 #include "cycle/main_loop.h"
 #include "host/sdl/sdl_host.h"
+#include "host/sdl/sdl_window.h"
 #include "pc/console.h"
 #include "results/results_file.h"
 #include "version.h"
@@ -86,6 +88,7 @@ int main(int argc, char** argv) {
   if (renderer == "surface") settings.presenter = SdlPresenter::kSurface;
   if (renderer == "gpu") settings.presenter = SdlPresenter::kRenderer;
   ConfigureSdlHost(settings);
+  SetSdlWindowIcon(kWindowIconData, kWindowIconDataSize, kWindowIconSize);
 
   SetHost(&SdlHostInstance());
   const int status = MainLoop();
