@@ -2,7 +2,7 @@
 # the environment honoured (CMake itself reads CFLAGS, CXXFLAGS and LDFLAGS but
 # not CPPFLAGS), and the usual hardening by default: stack protector, fortified
 # libc calls, full RELRO with immediate binding, a position-independent
-# executable. Flags that the environment already sets are left to it, so that
+# executable, stack clash and control-flow protection. Flags that the environment already sets are left to it, so that
 # dpkg-buildflags (or any other distribution's) decides.
 option(DURIX_HARDENING "Build with stack protector, _FORTIFY_SOURCE, full RELRO and PIE" ON)
 
@@ -40,6 +40,18 @@ if(DURIX_HARDENING)
   if(NOT given MATCHES "-z,now|-z now")
     add_link_options(LINKER:-z,now)
   endif()
+  # Where the compiler has them: probes between the pages of a large stack
+  # frame, and the processor's control-flow protection (x86).
+  include(CheckCXXCompilerFlag)
+  foreach(flag -fstack-clash-protection -fcf-protection)
+    string(MAKE_C_IDENTIFIER "DURIX_HAS${flag}" known)
+    if(NOT given MATCHES "${flag}")
+      check_cxx_compiler_flag(${flag} ${known})
+      if(${known})
+        add_compile_options(${flag})
+      endif()
+    endif()
+  endforeach()
   include(CheckPIESupported)
   check_pie_supported(LANGUAGES CXX)
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
