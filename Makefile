@@ -5,14 +5,23 @@ JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all deps run install uninstall deb test test-release test-sanitize bench format clean
+# What a target needs installed: scripts/install-deps names the purposes.
+DEPS := game
+# The packages and the source tarball carry the last commit's time unless
+# SOURCE_DATE_EPOCH says otherwise, so that two builds give the same bytes.
+SOURCE_DATE = SOURCE_DATE_EPOCH=$$(bash $(CURDIR)/scripts/source-date)
 
+.PHONY: all deps run install uninstall deb dist source-package test test-release test-sanitize bench format clean
+
+# A fresh build folder builds the game alone; one that make test made keeps
+# its tests.
 all: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DDURIX_TESTS=OFF)
 	cmake --build $(BUILD) -j $(JOBS)
 
 deps:
-	@bash scripts/install-deps
+	@bash scripts/install-deps $(DEPS)
 
 run: all
 	./$(BUILD)/durix
@@ -35,22 +44,39 @@ uninstall:
 	done <"$$list"; \
 	rm -f -- "$$list"
 
-# durix_<version>_<arch>.deb in $(BUILD).
+# durix_<version>_<arch>.deb in $(BUILD), for a quick local install; a
+# distribution builds the source package.
+deb: DEPS += deb
 deb: all
-	cd $(BUILD) && cpack -G DEB
+	cd $(BUILD) && $(SOURCE_DATE) cpack -G DEB
 
+# build/durix-<version>.tar.gz, the committed tree.
+dist:
+	bash scripts/make-dist build
+
+# The Debian source package (3.0 native) in build/source-package, made from
+# the source tarball: durix_<version>.dsc and .tar.xz.
+source-package: DEPS += source
+source-package: deps dist
+	rm -rf build/source-package
+	mkdir -p build/source-package
+	tar -xzf build/durix-*.tar.gz -C build/source-package
+	cd build/source-package/durix-* && $(SOURCE_DATE) dpkg-buildpackage -S -us -uc -d
+
+test: DEPS += tests window package deb web
 test: deps test-release test-sanitize
 
 test-release:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DDURIX_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize:
-	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDURIX_SANITIZE=ON
+	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDURIX_SANITIZE=ON -DDURIX_TESTS=ON
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'window|package'
 
+bench: DEPS += tests window web
 bench: deps
 	bash scripts/bench $(BUILD)
 
@@ -67,6 +93,7 @@ WEB_BUILD ?= build/web-build
 WEB_OUT   ?= build/web
 WEB_PORT  ?= 8640
 .PHONY: web web-run
+web: DEPS += web
 web: deps
 	JOBS=$(JOBS) bash scripts/build-web $(WEB_BUILD) $(WEB_OUT)
 

@@ -180,6 +180,51 @@ Picture IconOfBoard(int size) {
   return icon;
 }
 
+bool DrawCornerScene(ScriptedHost* host) {
+  RestartProgram(host);
+  host->logDrawing = false;
+  // As NewGame starts a game, with smaller cells (DrawBoard adds two pixels
+  // to each) and only two discs.
+  gState.cellWidth = static_cast<std::uint8_t>(2 * kCornerCellWidth - 2);
+  gState.cellHeight = static_cast<std::uint8_t>(2 * kCornerCellHeight - 2);
+  gState.board.fill(kEmpty);
+  gState.gameOver = false;
+  if (!OpenGraphics()) return false;
+  gState.boardSize = 8;
+  DrawBoard();
+  PutPiece(true, kCornerHumanX, kCornerHumanY);
+  PutPiece(false, kCornerComputerX, kCornerComputerY);
+  return true;
+}
+
+Picture IconOfCorner(int size) {
+  const Picture screen = CaptureScreen(1);
+  // The board's edge a little in from the icon's: the outline of the first
+  // cells and the raised edge above them, with black before them.
+  constexpr int kEdge = 6;
+  const int left = gState.boardOriginX - kEdge;
+  const int top = gState.boardOriginY - kEdge;
+  Picture twice;
+  twice.width = 2 * size;
+  twice.height = 2 * size;
+  twice.channels = 3;
+  for (int y = top; y < top + twice.height; ++y) {
+    const auto row =
+        screen.pixels.begin() + (static_cast<std::size_t>(y) * screen.width + left) * 3;
+    twice.pixels.insert(twice.pixels.end(), row, row + twice.width * 3);
+  }
+  const Picture halved = ScaleArea(twice, size, size);
+  Picture icon;
+  icon.width = size;
+  icon.height = size;
+  icon.channels = 4;
+  for (std::size_t i = 0; i < halved.pixels.size(); i += 3) {
+    icon.pixels.insert(icon.pixels.end(), halved.pixels.begin() + i, halved.pixels.begin() + i + 3);
+    icon.pixels.push_back(255);
+  }
+  return icon;
+}
+
 Picture ScaleArea(const Picture& source, int width, int height) {
   const int channels = source.channels;
   const std::vector<Footprint> across = AreaWeights(source.width, width);

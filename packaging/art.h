@@ -38,6 +38,27 @@ PixelRect BoardArea();
 // square are transparent.
 Picture IconOfBoard(int size);
 
+// Icons up to this size show a corner of the board rather than all of it:
+// shrunk whole, the cells would be three or four pixels and the grid uneven.
+constexpr int kLargestCornerIcon = 64;
+// The pitch of the cells in a corner icon, in its own pixels; the game's
+// cells are 42 x 32 screen pixels.
+constexpr int kCornerCellWidth = 16;
+constexpr int kCornerCellHeight = 12;
+// The cells of the corner scene that hold discs: the human's and the computer's.
+constexpr int kCornerHumanX = 2, kCornerHumanY = 2;
+constexpr int kCornerComputerX = 3, kCornerComputerY = 3;
+
+// Starts the program on host and draws the board with cells of twice the
+// corner icon's pitch, and the two discs on it, all through the game's own
+// operations. False when the graphics screen cannot be opened.
+bool DrawCornerScene(ScriptedHost* host);
+
+// The top left corner of the board that DrawCornerScene drew, size x size
+// (RGBA, opaque): drawn at twice the size and halved, so that every cell is
+// kCornerCellWidth x kCornerCellHeight pixels and all grid lines are alike.
+Picture IconOfCorner(int size);
+
 // Scales an RGB(A) picture to width x height, each new pixel the average of
 // the area it covers, in linear light so that thin lines fade as they should.
 Picture ScaleArea(const Picture& source, int width, int height);

@@ -133,6 +133,56 @@ TEST_F(ArtTest, IconsShowTheBoardCellByCell) {
   }
 }
 
+// The small icon is a corner of the board, drawn by the game with smaller
+// cells: every cell the same block of pixels, the grid lines all alike, and
+// the two discs in their colours.
+TEST_F(ArtTest, SmallIconIsACornerWithEvenCells) {
+  ASSERT_TRUE(DrawCornerScene(&host));
+  constexpr int kSize = 48;
+  const Picture icon = IconOfCorner(kSize);
+  ASSERT_EQ(icon.width, kSize);
+  ASSERT_EQ(icon.height, kSize);
+  ASSERT_EQ(icon.channels, 4);
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) ASSERT_EQ(PixelAt(icon, x, y).a, 255) << x << "," << y;
+  }
+  // Where cell (cx, cy) starts in the icon: the board's corner is a few
+  // pixels in, then one pitch a cell.
+  const auto blockLeft = [](int cx) { return 3 + (cx - 1) * kCornerCellWidth; };
+  const auto blockTop = [](int cy) { return 3 + (cy - 1) * kCornerCellHeight; };
+  const auto sameBlock = [&](int ax, int ay, int bx, int by) {
+    for (int dy = 0; dy < kCornerCellHeight; ++dy) {
+      for (int dx = 0; dx < kCornerCellWidth; ++dx) {
+        const Rgba a = PixelAt(icon, blockLeft(ax) + dx, blockTop(ay) + dy);
+        const Rgba b = PixelAt(icon, blockLeft(bx) + dx, blockTop(by) + dy);
+        if (a.r != b.r || a.g != b.g || a.b != b.b) return false;
+      }
+    }
+    return true;
+  };
+  // The whole cells in view without a disc look exactly like the first.
+  const struct Cell { int x, y; } empty[] = {{2, 1}, {1, 2}, {1, 3}, {2, 3}};
+  for (const Cell& c : empty) {
+    EXPECT_TRUE(sameBlock(1, 1, c.x, c.y)) << "cell " << c.x << "," << c.y << " differs from 1,1";
+  }
+  // The face's blue inside the first cell, the discs in theirs.
+  const std::uint32_t blue = kPalette[kBlue];
+  const Rgba face = PixelAt(icon, blockLeft(1) + 5, blockTop(1) + 5);
+  EXPECT_TRUE(face.r == static_cast<int>(blue >> 16) &&
+              face.g == static_cast<int>((blue >> 8) & 0xFF) &&
+              face.b == static_cast<int>(blue & 0xFF))
+      << "rgb " << face.r << "," << face.g << "," << face.b;
+  const auto discCentre = [&](int cx, int cy) {
+    return PixelAt(icon, blockLeft(cx) + kCornerCellWidth * 4 / 10,
+                   blockTop(cy) + kCornerCellHeight * 4 / 10);
+  };
+  const Rgba human = discCentre(kCornerHumanX, kCornerHumanY);
+  EXPECT_TRUE(human.g > human.r + 40 && human.b > human.r + 40) << "not light cyan";
+  const Rgba computer = discCentre(kCornerComputerX, kCornerComputerY);
+  EXPECT_TRUE(computer.r > computer.g + 40 && computer.r > computer.b + 40) << "not light red";
+  EXPECT_FALSE(sameBlock(1, 1, kCornerHumanX, kCornerHumanY)) << "no disc drawn";
+}
+
 TEST_F(ArtTest, ScreenshotIsTheWholeScreenDoubled) {
   ASSERT_TRUE(DrawArtScene(&host));
   std::vector<std::uint32_t> frame(kFrameWidth * kFrameHeight);

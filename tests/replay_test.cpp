@@ -22,7 +22,9 @@
 
 namespace {
 
-const std::filesystem::path kReplayDir = std::filesystem::path(__FILE__).parent_path() / "replays";
+// Named by the build: __FILE__ may be remapped (-ffile-prefix-map, as
+// distributions build for reproducible binaries) and lead nowhere.
+const std::filesystem::path kReplayDir = DURIX_REPLAY_DIR;
 
 std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

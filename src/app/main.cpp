@@ -10,8 +10,10 @@
 #include <string>
 
 #include "app/options.h"
+#include "app/window_icon.h"
 #include "cycle/main_loop.h"
 #include "host/sdl/sdl_host.h"
+#include "host/sdl/sdl_window.h"
 #include "pc/console.h"
 #include "results/results_file.h"
 #include "version.h"
@@ -95,6 +97,7 @@ int main(int argc, char** argv) {
   if (renderer == "gpu") settings.presenter = SdlPresenter::kRenderer;
   if (options.scaling == "integer") settings.scaling = Scaling::kInteger;
   ConfigureSdlHost(settings);
+  SetSdlWindowIcon(kWindowIconData, kWindowIconDataSize, kWindowIconSize);
 
   SetHost(&SdlHostInstance());
   const int status = MainLoop();

@@ -37,11 +37,12 @@ for library in $libraries; do
 done
 
 dpkg-deb -c "$PK_DEB" >"$PK_DIR/contents"
+id=$(sed -n 's/^DURIX_APPSTREAM_ID:STRING=//p' "$PK_BUILD/CMakeCache.txt")
 owners=$(awk '{ print $2 }' "$PK_DIR/contents" | sort -u)
 [ "$owners" = root/root ] || pk_fail "files not owned by root/root: $owners"
 for path in ./usr/games/durix ./usr/share/applications/durix.desktop \
   ./usr/share/icons/hicolor/48x48/apps/durix.png ./usr/share/icons/hicolor/128x128/apps/durix.png \
-  ./usr/share/icons/hicolor/256x256/apps/durix.png ./usr/share/metainfo/durix.metainfo.xml \
+  ./usr/share/icons/hicolor/256x256/apps/durix.png "./usr/share/metainfo/$id.metainfo.xml" \
   ./usr/share/man/man6/durix.6.gz ./usr/share/doc/durix/copyright \
   ./usr/share/doc/durix/changelog.gz ./usr/share/durix/screenshot.png; do
   awk '{ print $6 }' "$PK_DIR/contents" | grep -qxF "$path" || pk_fail "the package lacks $path"

@@ -20,9 +20,10 @@ cat >"$PK_DIR/expected" <<'LIST'
 644 ./share/icons/hicolor/256x256/apps/durix.png
 644 ./share/icons/hicolor/48x48/apps/durix.png
 644 ./share/man/man6/durix.6.gz
-644 ./share/metainfo/durix.metainfo.xml
 755 ./games/durix
 LIST
+id=$(sed -n 's/^DURIX_APPSTREAM_ID:STRING=//p' "$PK_BUILD/CMakeCache.txt")
+echo "644 ./share/metainfo/$id.metainfo.xml" >>"$PK_DIR/expected"
 sort -o "$PK_DIR/expected" "$PK_DIR/expected"
 diff "$PK_DIR/expected" "$PK_DIR/files" >"$PK_DIR/diff" || pk_fail "installed files differ: $(cat "$PK_DIR/diff")"
 cmp -s "$root/games/durix" "$PK_BUILD/durix" || pk_fail "games/durix is not the program built"

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include "host/letterbox.h"
 #include "host/scaler.h"
 #include "host/sdl/x11_window.h"
@@ -25,6 +27,8 @@ SdlPresenter presenter = SdlPresenter::kRenderer;
 const std::uint32_t* shownRgb = nullptr;
 int paintedWidth = 0;
 int paintedHeight = 0;
+const unsigned char* iconRgba = nullptr;
+int iconSize = 0;
 
 // SDL takes a request for full screen (or back) as done at once and says so
 // in the window's size; without a window manager nobody carries it out, and
@@ -141,6 +145,31 @@ bool CreateRenderer() {
   return true;
 }
 
+void SetIcon() {
+  if (iconRgba == nullptr) return;
+  // SDL copies the pixels into the window's property; the surface only lends them.
+  SDL_Surface* icon =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(iconRgba), iconSize, iconSize,
+                                         32, iconSize * 4, SDL_PIXELFORMAT_RGBA32);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+// The first frames of a renderer cost far more than later ones (shaders,
+// buffers): pay for them now, with a black texture, rather than in the middle
+// of the first tune.
+void WarmUpRenderer() {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
+  std::memset(pixels, 0, static_cast<std::size_t>(pitch) * kFrameHeight);
+  SDL_UnlockTexture(texture);
+  for (int i = 0; i < 3; ++i) {
+    if (PictureFits()) Draw();
+  }
+}
+
 void ShowOnSurface(const std::uint32_t* rgb, const ScreenRect* rects, int count) {
   if (!PictureFits()) {
     paintedWidth = 0;  // all of it, once the window is back to a sane size
@@ -191,6 +220,7 @@ bool CreateSdlWindow(int scale, bool fullscreen, SdlPresenter asked, Scaling asS
       kFrameHeight * factor,
       SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (window == nullptr) return false;
+  SetIcon();
   presenter = asked;
   if (presenter == SdlPresenter::kAuto) {
     presenter = SurfaceFitsFrame() ? SdlPresenter::kSurface : SdlPresenter::kRenderer;
@@ -208,13 +238,15 @@ bool CreateSdlWindow(int scale, bool fullscreen, SdlPresenter asked, Scaling asS
   SDL_ShowWindow(window);
   WatchX11Window(window);
   CheckSizeSoon();  // a window that starts full screen is a request too
-  if (presenter == SdlPresenter::kRenderer) {
-    // The first frames of a renderer cost far more than later ones (shaders,
-    // buffers): pay for them now rather than in the middle of the first tune.
-    static const std::uint32_t black[kFrameWidth * kFrameHeight] = {};
-    for (int i = 0; i < 3; ++i) ShowSdlFrame(black);
-  }
+  if (presenter == SdlPresenter::kRenderer) WarmUpRenderer();
   return true;
+}
+
+void SetSdlWindowIcon(const unsigned char* rgba, std::size_t bytes, int size) {
+  const bool whole =
+      rgba != nullptr && size > 0 && bytes == static_cast<std::size_t>(size) * size * 4;
+  iconRgba = whole ? rgba : nullptr;
+  iconSize = whole ? size : 0;
 }
 
 SdlPresenter SdlWindowPresenter() {

@@ -2,6 +2,7 @@
 // largest 4:3 size that fits, pixels kept crisp, letterboxed on black.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "host/sharp_scale.h"
@@ -15,6 +16,10 @@
 // display), which the program asks for unless told otherwise.
 enum class SdlPresenter { kAuto, kSurface, kRenderer };
 
+// The icon the window will carry (for task bars and window switchers): size x
+// size pixels, RGBA, row by row, bytes long; kept, not copied. Call before
+// CreateSdlWindow; a picture of the wrong length is ignored.
+void SetSdlWindowIcon(const unsigned char* rgba, std::size_t bytes, int size);
 // Makes the window, its renderer and the screen texture; the video subsystem
 // must be up. False when any of them cannot be made. scale is the whole
 // factor asked for (0: twice where the desktop has room); the largest that

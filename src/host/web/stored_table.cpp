@@ -35,7 +35,7 @@ std::size_t DecodeStoredTable(const char* text, std::uint8_t* out, std::size_t c
   std::size_t size = 0;
   // Whole groups of four digits, each three bytes; padding only in the last.
   for (const char* p = text; p[0] != '\0'; p += 4) {
-    int digit[4];
+    int digit[4] = {};  // only the first `digits` are read; zeroed for the optimiser
     int digits = 0;
     while (digits < 4 && p[digits] != '\0' && DigitValue(p[digits]) >= 0) {
       digit[digits] = DigitValue(p[digits]);
