@@ -8,20 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "noise_frame.h"
 #include "pc/render.h"
 
 namespace {
 
 constexpr std::uint32_t kUnwritten = 0xAB123456;  // the top byte is never written
-
-std::vector<std::uint32_t> NoiseFrame(unsigned seed) {
-  std::vector<std::uint32_t> frame(kFrameWidth * kFrameHeight);
-  for (std::uint32_t& p : frame) {
-    seed = seed * 1664525u + 1013904223u;
-    p = seed >> 8;
-  }
-  return frame;
-}
 
 struct ScaleCase {
   const char* name;

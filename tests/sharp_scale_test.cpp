@@ -9,18 +9,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "noise_frame.h"
 #include "pc/render.h"
 
 namespace {
-
-std::vector<std::uint32_t> NoiseFrame(unsigned seed) {
-  std::vector<std::uint32_t> frame(kFrameWidth * kFrameHeight);
-  for (std::uint32_t& p : frame) {
-    seed = seed * 1664525u + 1013904223u;
-    p = seed >> 8;
-  }
-  return frame;
-}
 
 struct Surface {
   Surface(int width, int height)

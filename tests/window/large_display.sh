@@ -10,15 +10,10 @@ tools=$(dirname "$WT_BIN")
 wt_start_x 2560x1600
 wt_start_wm
 
-window_size_is() {
-  wt_read_geometry
-  [ "$WT_WIDTH" -eq "$1" ] && [ "$WT_HEIGHT" -eq "$2" ]
-}
-
 export WT_SCALING=integer
 wt_start_game --fullscreen --scaling integer
 wt_wait_window
-wt_poll "$WT_TIMEOUT" window_size_is 2560 1600 || wt_fail "full screen is ${WT_WIDTH}x$WT_HEIGHT"
+wt_poll "$WT_TIMEOUT" wt_window_size_is 2560 1600 || wt_fail "full screen is ${WT_WIDTH}x$WT_HEIGHT"
 [ "$WT_SCALE" -eq 3 ] && [ "$WT_LEFT" -eq 320 ] && [ "$WT_TOP" -eq 80 ] ||
   wt_fail "shown at scale $WT_SCALE from $WT_LEFT,$WT_TOP, not 3 from 320,80"
 # The side panels come last, after the four opening discs.
@@ -35,7 +30,7 @@ wt_log "full screen: the opening screen exact at scale 3, black around"
 
 # Back to a window, then made huge from outside (as any program may do).
 wt_keys F11
-wt_poll "$WT_TIMEOUT" window_size_is 1280 960 || wt_fail "F11: ${WT_WIDTH}x$WT_HEIGHT, not 1280x960"
+wt_poll "$WT_TIMEOUT" wt_window_size_is 1280 960 || wt_fail "F11: ${WT_WIDTH}x$WT_HEIGHT, not 1280x960"
 wt_wait_box_color $(wt_disc_box 4 4) "$WT_LIGHT_CYAN"
 for size in "8000 6000" "32767 32767"; do
   read -r width height <<<"$size"
@@ -46,7 +41,7 @@ for size in "8000 6000" "32767 32767"; do
   # The picture's pixels alone would take 192 MB at 8000 x 6000.
   [ "$rss" -lt 100000 ] || wt_fail "${width}x$height takes $rss kB"
   xdotool windowsize "$WT_WINDOW" 1280 960
-  wt_poll "$WT_TIMEOUT" window_size_is 1280 960 || wt_fail "not back to 1280x960"
+  wt_poll "$WT_TIMEOUT" wt_window_size_is 1280 960 || wt_fail "not back to 1280x960"
   wt_wait_box_color $(wt_disc_box 5 4) "$WT_LIGHT_RED"
   wt_log "${width}x$height: $rss kB, then the picture back at 1280x960"
 done

@@ -7,11 +7,6 @@ wt_setup "$1"
 wt_start_x
 wt_start_wm
 
-window_size_is() {
-  wt_read_geometry
-  [ "$WT_WIDTH" -eq "$1" ] && [ "$WT_HEIGHT" -eq "$2" ]
-}
-
 # A forfeit to a normal end.
 forfeit_and_end() {
   wt_forfeit_to_end
@@ -28,7 +23,7 @@ for case in "1 640 480 1" "3 1280 960 2"; do
   read -r scale width height shown <<<"$case"
   wt_start_game --scale "$scale"
   wt_wait_window
-  wt_poll "$WT_TIMEOUT" window_size_is "$width" "$height" ||
+  wt_poll "$WT_TIMEOUT" wt_window_size_is "$width" "$height" ||
     wt_fail "--scale $scale: the window is ${WT_WIDTH}x$WT_HEIGHT, not ${width}x$height"
   [ "$WT_SCALE" -eq "$shown" ] || wt_fail "--scale $scale: shown at scale $WT_SCALE"
   wt_wait_box_color $(wt_disc_box 4 5) "$WT_LIGHT_RED"
@@ -38,7 +33,7 @@ done
 
 wt_start_game --fullscreen
 wt_wait_window
-wt_poll "$WT_TIMEOUT" window_size_is 1600 1200 || wt_fail "--fullscreen: ${WT_WIDTH}x$WT_HEIGHT"
+wt_poll "$WT_TIMEOUT" wt_window_size_is 1600 1200 || wt_fail "--fullscreen: ${WT_WIDTH}x$WT_HEIGHT"
 [ "$WT_PIC_W" -eq 1600 ] && [ "$WT_LEFT" -eq 0 ] && [ "$WT_TOP" -eq 0 ] ||
   wt_fail "--fullscreen: ${WT_PIC_W}x$WT_PIC_H from $WT_LEFT,$WT_TOP"
 wt_wait_box_color $(wt_disc_box 4 4) "$WT_LIGHT_CYAN"
@@ -48,7 +43,7 @@ end_by_closing
 WT_SCALING=integer
 wt_start_game --fullscreen --scaling integer
 wt_wait_window
-wt_poll "$WT_TIMEOUT" window_size_is 1600 1200 || wt_fail "--scaling integer: ${WT_WIDTH}x$WT_HEIGHT"
+wt_poll "$WT_TIMEOUT" wt_window_size_is 1600 1200 || wt_fail "--scaling integer: ${WT_WIDTH}x$WT_HEIGHT"
 [ "$WT_SCALE" -eq 2 ] && [ "$WT_LEFT" -eq 160 ] && [ "$WT_TOP" -eq 120 ] ||
   wt_fail "--scaling integer: scale $WT_SCALE from $WT_LEFT,$WT_TOP"
 wt_wait_box_color $(wt_disc_box 4 4) "$WT_LIGHT_CYAN"

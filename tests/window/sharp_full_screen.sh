@@ -9,14 +9,9 @@ tools=$(dirname "$WT_BIN")
 wt_start_x 1920x1080
 wt_start_wm
 
-window_size_is() {
-  wt_read_geometry
-  [ "$WT_WIDTH" -eq "$1" ] && [ "$WT_HEIGHT" -eq "$2" ]
-}
-
 wt_start_game --fullscreen
 wt_wait_window
-wt_poll "$WT_TIMEOUT" window_size_is 1920 1080 || wt_fail "full screen is ${WT_WIDTH}x$WT_HEIGHT"
+wt_poll "$WT_TIMEOUT" wt_window_size_is 1920 1080 || wt_fail "full screen is ${WT_WIDTH}x$WT_HEIGHT"
 [ "$WT_PIC_W" -eq 1440 ] && [ "$WT_PIC_H" -eq 1080 ] && [ "$WT_LEFT" -eq 240 ] && [ "$WT_TOP" -eq 0 ] ||
   wt_fail "expected 1440x1080 at 240,0, read ${WT_PIC_W}x$WT_PIC_H at $WT_LEFT,$WT_TOP"
 # The side panels come last, after the four opening discs.

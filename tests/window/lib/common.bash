@@ -183,6 +183,12 @@ wt_read_geometry() {
   WT_TOP=$(( Y + (HEIGHT - WT_PIC_H) / 2 ))
 }
 
+# wt_window_size_is WIDTH HEIGHT: reads the geometry anew; true when the window has that size.
+wt_window_size_is() {
+  wt_read_geometry
+  [ "$WT_WIDTH" -eq "$1" ] && [ "$WT_HEIGHT" -eq "$2" ]
+}
+
 # Takes a screenshot and keeps the game's screen as 640 x 480 pixels, one
 # per game pixel, 3 bytes each (RGB), row by row, in $WT_DIR/screen.rgb.
 wt_shot() {
