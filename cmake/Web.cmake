@@ -1,5 +1,4 @@
-# The browser build (emcmake cmake): the game's own code, the letterbox and the
-# page's host, into index.html, index.js, index.wasm and the speaker's worklet
+# The browser build (emcmake cmake): the game's own code and the page's host, into index.html, index.js, index.wasm and the speaker's worklet
 # (speaker.js) in DURIX_WEB_OUTPUT. Nothing of SDL, libpng, X11 or the tests.
 set(DURIX_WEB_OUTPUT ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page's files go")
 
@@ -15,7 +14,6 @@ file(GLOB_RECURSE DURIX_WEB_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/src/host/web/*.cpp)
 set(page ${CMAKE_SOURCE_DIR}/src/host/web/page)
 add_executable(durix_web ${DURIX_WEB_SOURCES}
-  ${CMAKE_SOURCE_DIR}/src/host/letterbox.cpp ${CMAKE_SOURCE_DIR}/src/host/scaler.cpp
   ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp
   ${gen}/stroke_font_data.cpp ${gen}/console_font_data.cpp)
 target_include_directories(durix_web PRIVATE ${CMAKE_SOURCE_DIR}/src ${gen})
