@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -47,6 +48,13 @@ constexpr std::int64_t kShortestSleepUs = 1'000;
 // The page must get its events and paint even while the game computes or
 // spins: it gets a turn at least this often.
 constexpr std::int64_t kLongestBusyUs = 16'000;
+// A speaker silent this long hangs no tone on a delay's precision: a delay
+// may then end a little late, as the running deadline catches up with the
+// next ones, so the page sleeps whole milliseconds, never spins, and wakes at
+// most once a slice, the short delays of the cursor's blink taken together.
+// The slice stays well within kResyncUs, so the game keeps its pace.
+constexpr std::int64_t kQuietAfterUs = 200'000;
+constexpr std::int64_t kQuietSliceUs = 16'000;
 // A key wait wakes now and then anyway.
 constexpr int kKeyWaitTimeoutMs = 500;
 
@@ -72,6 +80,8 @@ class WebHost : public Host {
   std::int64_t lastShownUs = 0;
   std::int64_t lastDelayUs = 0;  // when the last delay ended
   std::int64_t lastYieldUs = 0;
+  bool sounding = false;
+  std::int64_t silentSinceUs = 0;  // the timeline's time of the last tone off
   PageControls offered = PageControls::kNone;
 };
 
@@ -171,12 +181,17 @@ void WebHost::Yield() {
 void WebHost::WaitUntil(std::int64_t timeUs) {
   lastDelayUs = NowUs();
   OfferControls();
+  const bool quiet = !sounding && lastDelayUs - silentSinceUs >= kQuietAfterUs;
   for (;;) {
     const std::int64_t now = NowUs();
     if (now >= timeUs) break;
     ShowIfDue(timeUs);
     const std::int64_t remaining = timeUs - NowUs();
-    if (remaining >= kShortestSleepUs) {
+    if (quiet) {
+      const std::int64_t wakeUs = std::max(timeUs, lastYieldUs + kQuietSliceUs);
+      JsSleep(static_cast<int>((wakeUs - NowUs() + 999) / 1000));
+      lastYieldUs = NowUs();
+    } else if (remaining >= kShortestSleepUs) {
       JsSleep(static_cast<int>(remaining / 1000));
       lastYieldUs = NowUs();
     } else if (NowUs() - lastYieldUs >= kLongestBusyUs) {
@@ -199,6 +214,8 @@ void WebHost::SetTone(std::uint16_t hz, std::int64_t atUs) {
     ResetTimeline();
     atUs = TimelineUs();
   }
+  sounding = hz != 0;
+  if (!sounding) silentSinceUs = atUs;
   JsSetTone(hz, static_cast<double>(atUs));
 }
 

@@ -351,6 +351,17 @@ Module.durixPage = (() => {
     audio.context.suspend().catch(() => {});
   }
 
+  // The program has ended: the audio device is let go altogether; the next
+  // program's first tone starts it anew, after the Play button's press.
+  function closeSpeaker() {
+    const audio = page.audio;
+    if (audio === null) return;
+    clearInterval(audio.observer);
+    page.audio = null;
+    audioStarting = null;
+    audio.context.close().catch(() => {});
+  }
+
   let waking = null;
   // Woken by the player's keys and taps too, as a tone is likely to follow.
   function wakeSpeaker() {
@@ -373,6 +384,7 @@ Module.durixPage = (() => {
         audio.resting = false;
         audio.observer = setInterval(() => watchSpeaker(audio), kObserveMs);
         waking = null;
+        if (page.audio !== audio) return;  // closed meanwhile
         if (document.hidden || !page.running) restSpeaker();
       })();
     }
@@ -544,7 +556,7 @@ Module.durixPage = (() => {
 
   page.programEnded = (status, text) => {
     page.running = false;
-    restSpeaker();
+    closeSpeaker();
     console.log(text);
     finalText.textContent = status === 0 ? text : 'The game stopped: its table could not be kept.';
     page.ended = true;
