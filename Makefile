@@ -75,6 +75,12 @@ web: deps
 	cmake --build $(BUILD) -j $(JOBS) --target durix_make_art
 	JOBS=$(JOBS) DURIX_MAKE_ART=$(BUILD)/packaging/durix_make_art bash scripts/build-web $(WEB_BUILD) $(WEB_OUT)
 
+# Lighthouse, axe-core and Chromium's installability check on the page (from
+# the npm registry, into build/audit-tools; not part of make test).
+.PHONY: audit-web
+audit-web: web
+	bash scripts/audit-web
+
 web-zip: web
 	rm -f build/durix-web.zip
 	cd $(WEB_OUT) && zip -q -X -r ../durix-web.zip .

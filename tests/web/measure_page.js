@@ -71,6 +71,34 @@ async function firstFrame(browser, url) {
   return {ready: rect[2], fromPlay: times[1] - times[0], toFrame: times[1]};
 }
 
+// The picture's share of the screen at the sizes of common devices.
+const kScreens = [
+  ['phone upright', 390, 844, 3, true], ['phone sideways', 844, 390, 3, true],
+  ['small phone', 375, 667, 2, true], ['tablet upright', 820, 1180, 2, true],
+  ['laptop', 1366, 768, 1, false], ['desktop', 1920, 1080, 1, false], ['desktop, ratio 2', 1920, 1080, 2, false],
+];
+
+async function viewportTable(url) {
+  const lines = ['== the picture on common screens (CSS pixels @ device pixel ratio)'];
+  const browser = await Browser.launch();
+  try {
+    for (const [name, width, height, ratio, mobile] of kScreens) {
+      await browser.page('Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor: ratio, mobile});
+      await browser.navigate(url);
+      const fit = await browser.evaluate('durixFit.last()');
+      const p = fit.picture;
+      const rule = fit.whole ? `whole factor ${fit.factor}` : `sharp ${fit.scale.toFixed(2)} (from ${fit.factor})`;
+      lines.push(`  ${(name + ':').padEnd(18)} ${String(width).padStart(4)} x ${String(height).padEnd(4)} @${ratio}  ` +
+        `picture ${p.width.toFixed(0).padStart(4)} x ${p.height.toFixed(0).padEnd(4)} ${rule.padEnd(22)} ` +
+        `${(100 * p.width / width).toFixed(0).padStart(3)} % of the width, ${(100 * p.height / height).toFixed(0).padStart(3)} % of the height, ` +
+        `${(100 * p.width * p.height / (width * height)).toFixed(0)} % of the area; controls ${fit.layout}`);
+    }
+  } finally {
+    await browser.close();
+  }
+  return lines;
+}
+
 async function main() {
   let total = 0;
   console.log('== the page: what it loads (gzip -9)');
@@ -83,6 +111,7 @@ async function main() {
   console.log(`  in all: ${(total / 1024).toFixed(1)} KB gzipped (goal: under 400 KB)`);
 
   const {server, url} = await serve(pageDir);
+  for (const line of await viewportTable(url)) console.log(line);
   const ready = [];
   const toFrame = [];
   const fromPlay = [];

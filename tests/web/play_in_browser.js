@@ -160,6 +160,11 @@ async function phoneRun(url, name, {sideways, rotate}) {
 async function offlineLoad(browser, url) {
   await until('the service worker in control', 20, () => browser.evaluate(
     'navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)'));
+  const {installabilityErrors} = await browser.page('Page.getInstallabilityErrors');
+  if (installabilityErrors.length > 0) {
+    fail(`the page cannot be installed: ${installabilityErrors.map((e) => e.errorId).join(', ')}`);
+  }
+  console.log('install: Chromium finds nothing against installing the page');
   stopServer();
   await browser.navigate(url);
   await pressPlayIn(browser, true)('play');
@@ -335,9 +340,9 @@ async function main() {
       };
       return started.url;
     };
-    if (!process.env.DURIX_SKIP_DESKTOP) await desktopRun(await serving());
-    if (!process.env.DURIX_SKIP_DESKTOP) await phoneRun(await serving(), 'phone-upright', {sideways: false, rotate: false});
-    if (!process.env.DURIX_SKIP_DESKTOP) await phoneRun(await serving(), 'phone-sideways', {sideways: true, rotate: true});
+    await desktopRun(await serving());
+    await phoneRun(await serving(), 'phone-upright', {sideways: false, rotate: false});
+    await phoneRun(await serving(), 'phone-sideways', {sideways: true, rotate: true});
     await storageRun(await serving());
     status = 0;
   } catch (error) {
