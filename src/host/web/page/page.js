@@ -262,7 +262,9 @@ Module.durixPage = (() => {
   });
 
   // The controls send the keys a keyboard player presses.
-  const sendKey = (key) => () => {
+  const sendKey = (key) => (event) => {
+    // Keys go on to the game, never to a control left focused.
+    event.currentTarget.blur();
     if (!page.running) return;
     pushKey(key, 0);
     wakeSpeaker();
