@@ -170,10 +170,33 @@ async function offlineLoad(browser, url) {
   await pressPlayIn(browser, true)('play');
   await until('a game offline', 20, () => browser.evaluate(
     "!document.getElementById('give-up').hidden && Module.durixPage.framesShown > 0"));
+  await hiddenAWhile(browser);
   await tapElement(browser, 'give-up');
   await until('"Game complete" offline', 20, () => browser.evaluate(
     "document.getElementById('give-up').hidden"));
   console.log('offline: the page loaded from its service worker and played with its server gone');
+}
+
+// The page hidden behind another tab while the cursor blinks: nothing is put
+// to the canvas and the speaker rests; seen again, the picture is put whole
+// and the game goes on.
+async function hiddenAWhile(browser) {
+  const {targetId} = await browser.send('Target.createTarget', {url: 'about:blank'});
+  await until('the page hidden', 10, () => browser.evaluate("document.visibilityState === 'hidden'"));
+  const from = await browser.evaluate('Module.durixPage.framesShown');
+  await sleep(1500);
+  const hidden = await browser.evaluate(
+    '({frames: Module.durixPage.framesShown, stale: Module.durixPage.stale, ' +
+    'resting: Module.durixPage.audio === null || Module.durixPage.audio.resting})');
+  if (hidden.frames !== from) fail(`${hidden.frames - from} rectangles put to the canvas of a hidden page`);
+  if (!hidden.resting) fail('the speaker runs in a hidden page');
+  await browser.send('Target.closeTarget', {targetId});
+  await browser.send('Target.activateTarget', {targetId: browser.targetId});
+  await until('the page seen again', 10, () => browser.evaluate("document.visibilityState === 'visible'"));
+  if (hidden.stale) {
+    await until('the whole picture put again', 10, () => browser.evaluate(`Module.durixPage.framesShown > ${from}`));
+  }
+  console.log(`hidden: nothing put for 1.5 s, the speaker resting${hidden.stale ? ', the picture put whole when seen again' : ''}`);
 }
 
 // A damaged stored table, then a browser that keeps nothing.

@@ -112,6 +112,7 @@ Module.durixPage = (() => {
     page.stale = false;
     sourceContext.putImageData(page.image, 0, 0);
     copyToCanvas(0, 0, kWidth, kHeight);
+    ++page.framesShown;
   }
 
   // A fresh program's screen, before it draws: painted once, so that the
