@@ -170,8 +170,10 @@ async function measureCpu(browser, url) {
   const show = (what, m, still) => lines.push(
     `  ${what.padEnd(32)} the whole browser ${m.all.toFixed(1).padStart(5)} % of a core ` +
     `(${(m.all - still).toFixed(1).padStart(5)} above the still canvas), main thread ${m.main.toFixed(1)} %`);
-  // The opening's tunes over, the cursor blinks for the first move.
-  await sleep(2500);
+  // The opening's tunes over, the cursor blinks for the first move, the
+  // speaker at rest after its silent seconds: the player thinks.
+  await until(() => browser.evaluate('Module.durixPage.audio !== null && Module.durixPage.audio.resting'), 20);
+  await sleep(500);
   const blinking = await cpuOver(browser);
   // The same page hidden: another tab in front.
   const {targetId} = await browser.send('Target.createTarget', {url: 'about:blank'});
