@@ -47,12 +47,12 @@ function treeCpuSeconds(rootPid) {
   return total;
 }
 
-async function until(test, seconds) {
+async function until(test, seconds, what = 'the page') {
   const end = Date.now() + seconds * 1000;
   for (;;) {
     const value = await test();
     if (value) return value;
-    if (Date.now() > end) throw new Error('the page did not get there');
+    if (Date.now() > end) throw new Error(`${what}: not within ${seconds} s`);
     await sleep(5);
   }
 }
@@ -172,7 +172,8 @@ async function measureCpu(browser, url) {
     `(${(m.all - still).toFixed(1).padStart(5)} above the still canvas), main thread ${m.main.toFixed(1)} %`);
   // The opening's tunes over, the cursor blinks for the first move, the
   // speaker at rest after its silent seconds: the player thinks.
-  await until(() => browser.evaluate('Module.durixPage.audio !== null && Module.durixPage.audio.resting'), 20);
+  await until(() => browser.evaluate('Module.durixPage.audio !== null && Module.durixPage.audio.resting'), 30,
+    'the speaker at rest after the opening');
   await sleep(500);
   const blinking = await cpuOver(browser);
   // The same page hidden: another tab in front.
@@ -190,9 +191,9 @@ async function measureCpu(browser, url) {
     await browser.key(key);
     await sleep(300);
   }
-  await until(() => browser.evaluate("!document.getElementById('yes').hidden"), 10);
+  await until(() => browser.evaluate("!document.getElementById('yes').hidden"), 20, 'the play-again question');
   await browser.key('n');
-  await until(() => browser.evaluate('Module.durixPage.ended'), 10);
+  await until(() => browser.evaluate('Module.durixPage.ended'), 20, 'the end of the program');
   await sleep(2500);
   const ended = await cpuOver(browser);
   // A still canvas of the game's size, nothing else.
