@@ -87,15 +87,31 @@ clean:
 	rm -rf build
 
 # --- The browser page -------------------------------------------------------------
-# make web: the page in build/web (index.html, index.js, index.wasm, speaker.js);
+# make web: the page in build/web (index.html, index.js, index.wasm, speaker.js,
+# its manifest, icons and service worker); the icons are drawn by the game's own
+# code, with the native build's durix_make_art.
 # make web-run: serves it on 127.0.0.1 and prints the address to open.
+# make web-zip: the page in one zip for a static host (build/durix-web.zip).
 WEB_BUILD ?= build/web-build
 WEB_OUT   ?= build/web
 WEB_PORT  ?= 8640
-.PHONY: web web-run
-web: DEPS += web
+.PHONY: web web-run web-zip
+# The icons come from the native build, configured with its tests.
+web: DEPS += tests web
 web: deps
-	JOBS=$(JOBS) bash scripts/build-web $(WEB_BUILD) $(WEB_OUT)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target durix_make_art
+	JOBS=$(JOBS) DURIX_MAKE_ART=$(BUILD)/packaging/durix_make_art bash scripts/build-web $(WEB_BUILD) $(WEB_OUT)
+
+# Lighthouse, axe-core and Chromium's installability check on the page (from
+# the npm registry, into build/audit-tools; not part of make test).
+.PHONY: audit-web
+audit-web: web
+	bash scripts/audit-web
+
+web-zip: web
+	rm -f build/durix-web.zip
+	cd $(WEB_OUT) && zip -q -X -r ../durix-web.zip .
 
 web-run: web
 	node scripts/serve-web $(WEB_OUT) $(WEB_PORT)

@@ -2,11 +2,13 @@
 // time, so that they always show the game as it draws itself.
 //
 //   durix_make_art OUT-DIR SIZE...
+//   durix_make_art --web OUT-DIR
 //
 // writes OUT-DIR/icons/hicolor/<SIZE>x<SIZE>/apps/durix.png for each SIZE,
 // OUT-DIR/screenshot.png (the whole screen at twice its size) and
 // OUT-DIR/window_icon.rgba, the window's own icon as raw RGBA pixels for the
-// program to carry (see app/window_icon.h).
+// program to carry (see app/window_icon.h); with --web, the browser page's
+// icons: OUT-DIR/icon-192.png, icon-512.png and icon-maskable-512.png.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,9 +50,46 @@ std::filesystem::path IconPath(const std::filesystem::path& out, long size) {
   return out / "icons" / "hicolor" / folder / "apps" / "durix.png";
 }
 
+// A maskable icon is cut to any shape inside a circle of 80 % of its size:
+// the board within the square that circle holds, on opaque black.
+Picture MaskableIcon(int size) {
+  const int inner = size * 56 / 100;
+  const Picture board = IconOfBoard(inner);
+  Picture icon;
+  icon.width = size;
+  icon.height = size;
+  icon.channels = 4;
+  icon.pixels.assign(static_cast<std::size_t>(size) * size * 4, 0);
+  for (std::size_t i = 3; i < icon.pixels.size(); i += 4) icon.pixels[i] = 255;
+  const int offset = (size - inner) / 2;
+  for (int y = 0; y < inner; ++y) {
+    for (int x = 0; x < inner; ++x) {
+      const std::uint8_t* from = &board.pixels[(static_cast<std::size_t>(y) * inner + x) * 4];
+      std::uint8_t* to =
+          &icon.pixels[(static_cast<std::size_t>(y + offset) * size + x + offset) * 4];
+      for (int c = 0; c < 3; ++c) to[c] = static_cast<std::uint8_t>(from[c] * from[3] / 255);
+    }
+  }
+  return icon;
+}
+
+bool SaveWebIcons(const std::filesystem::path& out) {
+  return Save(out / "icon-192.png", IconOfBoard(192)) &&
+         Save(out / "icon-512.png", IconOfBoard(512)) &&
+         Save(out / "icon-maskable-512.png", MaskableIcon(512));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--web") {
+    ScriptedHost host;
+    if (!DrawArtScene(&host)) {
+      std::fprintf(stderr, "durix_make_art: the game screen could not be opened\n");
+      return 1;
+    }
+    return SaveWebIcons(argv[2]) ? 0 : 1;
+  }
   if (argc < 3) {
     std::fprintf(stderr, "usage: durix_make_art OUT-DIR SIZE...\n");
     return 2;

@@ -171,6 +171,59 @@ TEST_F(BoardScreenTest, EveryPixelOfAFaceAndNoOtherFindsItsCell) {
   EXPECT_EQ(wrong, 0);
 }
 
+// A finger's tap: every point of the board counts for the cell whose pitch
+// holds it, the gaps split between the neighbouring faces; a face's own
+// pixels always count for it.
+TEST_F(BoardScreenTest, AFingersTapCountsForTheCellWhosePitchHoldsIt) {
+  int wrong = 0;
+  for (int py = 0; py < kScreenHeight; ++py) {
+    for (int px = 0; px < kScreenWidth; ++px) {
+      Cell expected{0, 0};
+      for (int x = 1; x <= 8; ++x) {
+        for (int y = 1; y <= 8; ++y) {
+          const Rect face = Face(x, y);
+          // The gaps are 8 pixels across and 5 down: 4 on each side, 2 above and 3 below.
+          if (px >= face.left - 4 && px <= face.right + 4 && py >= face.top - 2 &&
+              py <= face.bottom + 3)
+            expected = {x, y};
+        }
+      }
+      std::int16_t x = 0, y = 0;
+      const bool found = CellWithinPitch(px, py, x, y);
+      if (found != (expected.x != 0) || (found && (Cell{x, y} != expected))) {
+        if (++wrong <= 5)
+          ADD_FAILURE() << "pixel " << px << "," << py << ": found " << found << " " << x << ","
+                        << y << ", pitch of " << expected.x << "," << expected.y;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+
+  struct Case {
+    int px, py;
+    Cell cell;  // {0, 0}: none
+  };
+  const Case cases[] = {
+      {Face(4, 4).left - 2, Face(4, 4).top - 1, {4, 4}},  // the gap above and left of the face
+      {Face(4, 4).left - 5, Face(4, 4).top, {3, 4}},      // nearer the face on the left
+      {Face(4, 4).right + 4, Face(4, 4).bottom + 3, {4, 4}},
+      {Face(4, 4).right + 5, Face(4, 4).bottom + 4, {5, 5}},
+      {Face(1, 1).left - 4, Face(1, 1).top - 2, {1, 1}},  // the board's outer half gap
+      {Face(1, 1).left - 5, Face(1, 1).top, {0, 0}},
+      {Face(8, 8).right + 5, Face(8, 8).bottom, {0, 0}},
+      {Face(8, 8).right, Face(8, 8).bottom + 4, {0, 0}},
+      {320, 20, {0, 0}},  // the message line
+  };
+  for (const Case& c : cases) {
+    std::int16_t x = 0, y = 0;
+    const bool found = CellWithinPitch(c.px, c.py, x, y);
+    EXPECT_EQ(found, c.cell.x != 0) << c.px << "," << c.py;
+    if (found) {
+      EXPECT_EQ((Cell{x, y}), c.cell) << c.px << "," << c.py;
+    }
+  }
+}
+
 TEST_F(BoardScreenTest, OpeningDiscsSitOnTheirCells) {
   ExpectDisc(4, 4, kLightCyan);
   ExpectDisc(5, 5, kLightCyan);

@@ -54,6 +54,26 @@ TEST_F(MouseTest, ClicksAreKeptOnlyWhileTheGameListensAndComeOutInOrder) {
   EXPECT_EQ(y, -7);
 }
 
+TEST_F(MouseTest, AFingersTapIsKeptAsOne) {
+  ListenForClicks();
+  EXPECT_TRUE(PushClick(10, 20));
+  EXPECT_TRUE(PushClick(30, 40, true));
+  EXPECT_TRUE(PushClick(50, 60, false));
+  struct Taken {
+    std::int16_t x, y;
+    bool byFinger;
+  };
+  const Taken expected[] = {{10, 20, false}, {30, 40, true}, {50, 60, false}};
+  for (const Taken& e : expected) {
+    std::int16_t x = 0, y = 0;
+    bool byFinger = !e.byFinger;
+    ASSERT_TRUE(TakeClick(x, y, byFinger));
+    EXPECT_EQ(x, e.x);
+    EXPECT_EQ(y, e.y);
+    EXPECT_EQ(byFinger, e.byFinger) << e.x;
+  }
+}
+
 TEST_F(MouseTest, StoppingDropsTheClicksNotTaken) {
   ListenForClicks();
   PushClick(1, 2);

@@ -24,6 +24,7 @@ struct ScriptKey {
   bool click = false;  // a click on screen pixel (x, y) instead of a key
   int x = 0;
   int y = 0;
+  bool byFinger = false;  // the click is a finger's tap
 };
 
 ScriptKey Char(int atMs, char c) {
@@ -34,6 +35,10 @@ ScriptKey Scan(int atMs, std::uint8_t scan) {
 }
 ScriptKey Click(int atMs, int x, int y) {
   return {atMs, false, 0, true, x, y};
+}
+
+ScriptKey Tap(int atMs, int x, int y) {
+  return {atMs, false, 0, true, x, y, true};
 }
 
 // A new game on the screen, the cursor placed, the logs emptied.
@@ -59,7 +64,11 @@ class PlayGameTest : public GameTest {
     const std::int64_t baseMs = to.nowUs / 1000;
     for (const ScriptKey& key : keys) {
       if (key.click) {
-        to.AddClick(baseMs + key.atMs, key.x, key.y);
+        if (key.byFinger) {
+          to.AddTap(baseMs + key.atMs, key.x, key.y);
+        } else {
+          to.AddClick(baseMs + key.atMs, key.x, key.y);
+        }
       } else if (key.extended) {
         to.AddScan(baseMs + key.atMs, key.code);
       } else {
@@ -447,6 +456,46 @@ TEST_P(PlayClickMissTest, DoesNothingAtAll) {
 
 INSTANTIATE_TEST_SUITE_P(Points, PlayClickMissTest, ::testing::ValuesIn(kMisses),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A finger is broader than the gaps: its tap in a gap counts for the cell
+// whose pitch holds it, as Enter on that cell; the mouse's click at the same
+// point is still nothing. Off the board a tap is nothing too.
+TEST_F(PlayClickTest, AFingersTapInAGapPlaysTheNearestCell) {
+  struct Case {
+    const char* name;
+    int dx, dy;  // from the top-left pixel of the face of (6, 4)
+    bool plays;  // (6, 4), legal in the opening
+  };
+  const Case cases[] = {
+      {"GapLeftOfTheFace", -2, 10, true},    {"GapAboveTheFace", 10, -2, true},
+      {"GapAboveAndLeft", -4, -2, true},     {"NearerTheFaceOnTheLeft", -5, 10, false},
+      {"NearerTheFaceAbove", 10, -3, false},
+  };
+  const PixelBox face = CellFaceBox(6, 4);
+  std::vector<ScriptKey> keys = ArrowsTo(kActMs, {3, 6}, {6, 4});
+  keys.push_back(Char(kActMs, '\r'));
+  keys.push_back(Char(kEscMs, 27));
+  const PlayRun byKeys = RunFresh(opening, {3, 6}, keys);
+  const PlayRun untouched = RunFresh(opening, {3, 6}, {Char(kEscMs, 27)});
+  for (const Case& c : cases) {
+    const int x = face.left + c.dx;
+    const int y = face.top + c.dy;
+    const PlayRun tapped = RunFresh(opening, {3, 6}, {Tap(kActMs, x, y), Char(kEscMs, 27)});
+    const PlayRun clicked = RunFresh(opening, {3, 6}, {Click(kActMs, x, y), Char(kEscMs, 27)});
+    ExpectSameRun(clicked, untouched, c.name);
+    EXPECT_EQ(tapped.clicksKept, 1) << c.name;
+    if (c.plays) {
+      ExpectSameRun(tapped, byKeys, c.name);
+      EXPECT_EQ(tapped.cursor, (Cell{6, 4})) << c.name;
+    } else {
+      // The neighbour's cell, where no disc can go: the sweep alone.
+      EXPECT_EQ(tapped.board, opening) << c.name;
+      EXPECT_EQ(CuesFromTones(tapped.tones), std::vector<std::string>{"sweep"}) << c.name;
+    }
+  }
+  const PlayRun offBoard = RunFresh(opening, {3, 6}, {Tap(kActMs, 60, 25), Char(kEscMs, 27)});
+  ExpectSameRun(offBoard, untouched, "a tap on the human's panel");
+}
 
 TEST_F(PlayClickTest, ClicksDuringTheTurnAreDroppedNotQueued) {
   const std::vector<ScriptKey> move = {ClickOn(kActMs, {6, 4})};

@@ -120,4 +120,42 @@ TEST(StoredTableTest, TheGameKeepsTheWholeRecordsBeforeTheDamage) {
   EXPECT_EQ(table.entries[0].score, 0);
 }
 
+// What the page reads back as a table: only what it writes itself, whole
+// records of a table at most; anything else is a damaged table, never junk.
+TEST(StoredTableTest, OnlyWhatThePageWritesIsReadAsATable) {
+  Bytes records(3 * kRecordSize);
+  for (std::size_t i = 0; i < records.size(); ++i) records[i] = static_cast<std::uint8_t>(i * 7);
+  const std::string three = Encode(records);
+  const std::string full = Encode(Bytes(kResultsMaxBytes, 0x41));
+  const std::string tooMany = Encode(Bytes(kResultsMaxBytes + kRecordSize, 0x41));
+  struct Case {
+    const char* name;
+    std::string text;
+    int size;  // -1: damaged
+  };
+  const Case cases[] = {
+      {"empty table", "", 0},
+      {"three records", three, 3 * kRecordSize},
+      {"a full table", full, kResultsMaxBytes},
+      {"more than a table holds", tooMany, -1},
+      {"a megabyte of junk", std::string(1 << 20, 'A'), -1},
+      {"a piece shorter than a record", Encode(Bytes(kRecordSize + 4, 1)), -1},
+      {"a damaged digit", three.substr(0, 8) + "*" + three.substr(9), -1},
+      {"cut short", three.substr(0, three.size() - 4), -1},
+      {"something after it", three + "AAAA", -1},
+      {"padding in the middle", "TQ==" + three, -1},
+      {"line breaks", three.substr(0, 8) + "\n" + three.substr(8), -1},
+      {"not base64 at all", "{\"table\": []}", -1},
+  };
+  for (const Case& c : cases) {
+    Bytes out(kResultsMaxBytes + 8, 0xEE);
+    const int size = ReadStoredTable(c.text.c_str(), out.data(), kResultsMaxBytes, kRecordSize);
+    EXPECT_EQ(size, c.size) << c.name;
+    if (size == 3 * kRecordSize) {
+      EXPECT_EQ(Bytes(out.begin(), out.begin() + size), records);
+    }
+    EXPECT_EQ(out[kResultsMaxBytes], 0xEE) << c.name << ": written past the table";
+  }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@ int main() {
   WebHostSettings settings;
   settings.storedFilePath = kResultsFileName;
   settings.storedFileMaxBytes = kResultsMaxBytes;
+  settings.storedFileRecordBytes = kRecordSize;
   ConfigureWebHost(settings);
   for (;;) {
     WaitForPlay();

@@ -11,6 +11,7 @@ std::uint8_t queue[kQueueSize];
 int head = 0;
 int count = 0;
 bool scanPending = false;  // the last key read was the 0 of an extended key
+InputWait inputWait = InputWait::kNone;
 
 bool Push(const std::uint8_t* bytes, int n) {
   if (count + n > kQueueSize) return false;
@@ -57,11 +58,25 @@ bool KeyWaiting() {
   return count > 0;
 }
 
+InputWait CurrentInputWait() {
+  return inputWait;
+}
+
+InputWait SetInputWait(InputWait wait) {
+  const InputWait before = inputWait;
+  inputWait = wait;
+  return before;
+}
+
 std::uint8_t GetKey() {
-  while (count == 0) {
-    // A click is no key: one waiting would end every wait at once.
-    DropClicks();
-    CurrentHost().WaitForInput();
+  if (count == 0) {
+    const InputWait before = SetInputWait(InputWait::kKey);
+    while (count == 0) {
+      // A click is no key: one waiting would end every wait at once.
+      DropClicks();
+      CurrentHost().WaitForInput();
+    }
+    SetInputWait(before);
   }
   const std::uint8_t key = queue[head];
   head = (head + 1) % kQueueSize;
@@ -72,5 +87,8 @@ std::uint8_t GetKey() {
 }
 
 void WaitForKeyOrClick() {
+  if (count != 0 || ClickQueued()) return;
+  const InputWait before = SetInputWait(InputWait::kKeyOrClick);
   while (count == 0 && !ClickQueued()) CurrentHost().WaitForInput();
+  SetInputWait(before);
 }

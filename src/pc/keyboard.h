@@ -39,6 +39,15 @@ bool PushScanKey(std::uint8_t scanCode);
 void ClearKeyQueue();
 bool KeyQueued();  // without asking the host for new keys
 
+// What the game waits for while a host waits for input: a key (GetKey
+// waiting), a key or a click (WaitForKeyOrClick), or neither (the game runs,
+// polling keys between delays). Hosts without a keyboard offer controls for
+// it; whether a line is read is gConsole.reading.
+enum class InputWait : std::uint8_t { kNone, kKey, kKeyOrClick };
+InputWait CurrentInputWait();
+// For the waits themselves: the kind from now on; returns the one before.
+InputWait SetInputWait(InputWait wait);
+
 // True when the last GetKey returned the 0 of an extended key and its scan
 // code has not been read yet.
 bool ScanCodePending();

@@ -8,6 +8,7 @@ namespace {
 struct Click {
   std::int16_t x;
   std::int16_t y;
+  bool byFinger;
 };
 
 // A few clicks: the game takes the first and stops listening, which drops the rest.
@@ -32,10 +33,11 @@ bool ListeningForClicks() {
   return listening;
 }
 
-bool PushClick(int x, int y) {
+bool PushClick(int x, int y, bool byFinger) {
   if (!listening || count == kQueueSize) return false;
   if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return false;
-  queue[(head + count) % kQueueSize] = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+  queue[(head + count) % kQueueSize] = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                                        byFinger};
   ++count;
   return true;
 }
@@ -45,9 +47,15 @@ bool ClickQueued() {
 }
 
 bool TakeClick(std::int16_t& x, std::int16_t& y) {
+  bool byFinger = false;
+  return TakeClick(x, y, byFinger);
+}
+
+bool TakeClick(std::int16_t& x, std::int16_t& y, bool& byFinger) {
   if (count == 0) return false;
   x = queue[head].x;
   y = queue[head].y;
+  byFinger = queue[head].byFinger;
   head = (head + 1) % kQueueSize;
   --count;
   return true;

@@ -19,6 +19,7 @@ void ResetPc() {
   ClearDirtyRegion();
   MarkDirtyScreen();
   ClearKeyQueue();
+  SetInputWait(InputWait::kNone);
   StopListening();
   ResetTimeline();
 }

@@ -62,12 +62,15 @@ bool TryHumanMove() {
 
 // A click that ended the blink: on a cell's face it is Enter on that cell
 // (cursor there, the move or the sweep, no click sound); anywhere else nothing.
+// A finger is broader than the gaps between the faces: its tap counts for
+// the cell whose pitch it falls in.
 void ClickMove() {
   std::int16_t px = 0, py = 0;
-  TakeClick(px, py);
+  bool byFinger = false;
+  TakeClick(px, py, byFinger);
   StopListening();
   std::int16_t x = 0, y = 0;
-  if (!CellAtPixel(px, py, x, y)) return;
+  if (!(byFinger ? CellWithinPitch(px, py, x, y) : CellAtPixel(px, py, x, y))) return;
   gState.cursorX = x;
   gState.cursorY = y;
   // What the game's end leaves behind must read as Enter, whatever key came last.

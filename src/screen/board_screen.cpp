@@ -56,6 +56,21 @@ bool CellAtPixel(int px, int py, std::int16_t& x, std::int16_t& y) {
   return false;
 }
 
+bool CellWithinPitch(int px, int py, std::int16_t& x, std::int16_t& y) {
+  const CellFace first = CellFaceOf(1, 1);
+  const int gapX = gState.cellWidth - (first.right - first.left + 1);
+  const int gapY = gState.cellHeight - (first.bottom - first.top + 1);
+  const int fromLeft = px - gState.boardOriginX + gapX / 2;
+  const int fromTop = py - gState.boardOriginY + gapY / 2;
+  if (fromLeft < 0 || fromTop < 0) return false;
+  const int cx = fromLeft / gState.cellWidth + 1;
+  const int cy = fromTop / gState.cellHeight + 1;
+  if (cx > gState.boardSize || cy > gState.boardSize) return false;
+  x = static_cast<std::int16_t>(cx);
+  y = static_cast<std::int16_t>(cy);
+  return true;
+}
+
 void PutPiece(bool isHuman, std::int16_t x, std::int16_t y) {
   if (isHuman) {
     SetFillPattern(kInterleaveFill, kLightCyan);

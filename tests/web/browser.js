@@ -45,6 +45,7 @@ class Browser extends EventEmitter {
     const target = targetInfos.find((info) => info.type === 'page');
     const {sessionId} = await browser.send('Target.attachToTarget', {targetId: target.targetId, flatten: true});
     browser.session = sessionId;
+    browser.targetId = target.targetId;
     await browser.page('Page.enable');
     await browser.page('Runtime.enable');
     await browser.page('Log.enable');

@@ -1,7 +1,10 @@
 #!/usr/bin/env node
 // Measures the browser page (scripts/bench-web): the gzip size of everything
 // it loads, the time from navigation to its first frame in headless Chromium,
-// and the CPU the page takes while the cursor blinks. Not a test: figures.
+// and the CPU the whole browser takes (every process of it, from /proc) while
+// the cursor blinks, while the page is hidden and after the program ended,
+// each beside the same browser showing a still 640 x 480 canvas. Not a test:
+// figures.
 //
 //   measure_page.js PAGE-DIR
 'use strict';
@@ -11,7 +14,7 @@ const zlib = require('zlib');
 const {Browser, serve} = require('./browser.js');
 
 const pageDir = process.argv[2];
-const kRuns = 5;
+const kRuns = Number(process.env.DURIX_BENCH_RUNS || 5);
 const kBlinkSeconds = 10;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -44,12 +47,12 @@ function treeCpuSeconds(rootPid) {
   return total;
 }
 
-async function until(test, seconds) {
+async function until(test, seconds, what = 'the page') {
   const end = Date.now() + seconds * 1000;
   for (;;) {
     const value = await test();
     if (value) return value;
-    if (Date.now() > end) throw new Error('the page did not get there');
+    if (Date.now() > end) throw new Error(`${what}: not within ${seconds} s`);
     await sleep(5);
   }
 }
@@ -68,10 +71,38 @@ async function firstFrame(browser, url) {
   return {ready: rect[2], fromPlay: times[1] - times[0], toFrame: times[1]};
 }
 
+// The picture's share of the screen at the sizes of common devices.
+const kScreens = [
+  ['phone upright', 390, 844, 3, true], ['phone sideways', 844, 390, 3, true],
+  ['small phone', 375, 667, 2, true], ['tablet upright', 820, 1180, 2, true],
+  ['laptop', 1366, 768, 1, false], ['desktop', 1920, 1080, 1, false], ['desktop, ratio 2', 1920, 1080, 2, false],
+];
+
+async function viewportTable(url) {
+  const lines = ['== the picture on common screens (CSS pixels @ device pixel ratio)'];
+  const browser = await Browser.launch();
+  try {
+    for (const [name, width, height, ratio, mobile] of kScreens) {
+      await browser.page('Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor: ratio, mobile});
+      await browser.navigate(url);
+      const fit = await browser.evaluate('durixFit.last()');
+      const p = fit.picture;
+      const rule = fit.whole ? `whole factor ${fit.factor}` : `sharp ${fit.scale.toFixed(2)} (from ${fit.factor})`;
+      lines.push(`  ${(name + ':').padEnd(18)} ${String(width).padStart(4)} x ${String(height).padEnd(4)} @${ratio}  ` +
+        `picture ${p.width.toFixed(0).padStart(4)} x ${p.height.toFixed(0).padEnd(4)} ${rule.padEnd(22)} ` +
+        `${(100 * p.width / width).toFixed(0).padStart(3)} % of the width, ${(100 * p.height / height).toFixed(0).padStart(3)} % of the height, ` +
+        `${(100 * p.width * p.height / (width * height)).toFixed(0)} % of the area; controls ${fit.layout}`);
+    }
+  } finally {
+    await browser.close();
+  }
+  return lines;
+}
+
 async function main() {
   let total = 0;
   console.log('== the page: what it loads (gzip -9)');
-  for (const name of ['index.html', 'index.js', 'index.wasm', 'speaker.js']) {
+  for (const name of ['index.html', 'index.js', 'index.wasm', 'speaker.js', 'manifest.webmanifest', 'sw.js']) {
     const bytes = fs.readFileSync(path.join(pageDir, name));
     const packed = zlib.gzipSync(bytes, {level: 9}).length;
     total += packed;
@@ -80,11 +111,12 @@ async function main() {
   console.log(`  in all: ${(total / 1024).toFixed(1)} KB gzipped (goal: under 400 KB)`);
 
   const {server, url} = await serve(pageDir);
+  for (const line of await viewportTable(url)) console.log(line);
   const ready = [];
   const toFrame = [];
   const fromPlay = [];
   const warmToFrame = [];
-  let cpuLine = '';
+  let cpuLines = [];
   try {
     for (let run = 0; run < kRuns; ++run) {
       const browser = await Browser.launch();
@@ -96,25 +128,7 @@ async function main() {
         // The page again in a browser that runs already, as a player's does.
         await sleep(1000);
         warmToFrame.push((await firstFrame(browser, url)).toFrame);
-        if (run === kRuns - 1) {
-          // The opening's tunes over, the cursor blinks for the first move.
-          await sleep(2000);
-          const metrics = async () => Object.fromEntries(
-            (await browser.page('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
-          await browser.page('Performance.enable');
-          const before = await metrics();
-          const cpuBefore = treeCpuSeconds(browser.process.pid);
-          const start = Date.now();
-          await sleep(kBlinkSeconds * 1000);
-          const after = await metrics();
-          const seconds = (Date.now() - start) / 1000;
-          const cpuAll = (treeCpuSeconds(browser.process.pid) - cpuBefore) / seconds;
-          const mainThread = (after.TaskDuration - before.TaskDuration) / seconds;
-          const frames = (after.Frames ?? 0) - (before.Frames ?? 0);
-          cpuLine = `  while the cursor blinks: the page's main thread ${(100 * mainThread).toFixed(1)} % busy, ` +
-            `the whole browser ${(100 * cpuAll).toFixed(1)} % of a core` +
-            (frames ? `, ${(frames / seconds).toFixed(0)} frames/s` : '');
-        }
+        if (run === kRuns - 1) cpuLines = await measureCpu(browser, url);
       } finally {
         await browser.close();
       }
@@ -127,7 +141,72 @@ async function main() {
   console.log(`  Play to the first frame:        ${median(fromPlay).toFixed(0)} ms (the sound starts after it)`);
   console.log(`  navigation to the first frame:  ${median(toFrame).toFixed(0)} ms (goal: under 300 ms)`);
   console.log(`  the same in a browser already running: ${median(warmToFrame).toFixed(0)} ms`);
-  console.log(cpuLine);
+  for (const line of cpuLines) console.log(line);
+}
+
+// The whole browser's CPU over kBlinkSeconds, in percent of a core, with the
+// page's main thread's busy share and its frames.
+async function cpuOver(browser) {
+  const metrics = async () => Object.fromEntries(
+    (await browser.page('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  await browser.page('Performance.enable');
+  const before = await metrics();
+  const cpuBefore = treeCpuSeconds(browser.process.pid);
+  const start = Date.now();
+  await sleep(kBlinkSeconds * 1000);
+  const after = await metrics();
+  const seconds = (Date.now() - start) / 1000;
+  return {
+    all: (100 * (treeCpuSeconds(browser.process.pid) - cpuBefore)) / seconds,
+    main: (100 * (after.TaskDuration - before.TaskDuration)) / seconds,
+    frames: ((after.Frames ?? 0) - (before.Frames ?? 0)) / seconds,
+  };
+}
+
+// The page at rest in its three ways, against a still canvas in the same
+// browser (the old figures, before the page rested: 26-37 %, 10-18 %, 5-7 %).
+async function measureCpu(browser, url) {
+  const lines = [];
+  const show = (what, m, still) => lines.push(
+    `  ${what.padEnd(32)} the whole browser ${m.all.toFixed(1).padStart(5)} % of a core ` +
+    `(${(m.all - still).toFixed(1).padStart(5)} above the still canvas), main thread ${m.main.toFixed(1)} %`);
+  // The opening's tunes over, the cursor blinks for the first move, the
+  // speaker at rest after its silent seconds: the player thinks.
+  await until(() => browser.evaluate('Module.durixPage.audio !== null && Module.durixPage.audio.resting'), 30,
+    'the speaker at rest after the opening');
+  await sleep(500);
+  const blinking = await cpuOver(browser);
+  // The same page hidden: another tab in front.
+  const {targetId} = await browser.send('Target.createTarget', {url: 'about:blank'});
+  await sleep(500);
+  const hiddenState = await browser.evaluate('document.visibilityState');
+  const hidden = await cpuOver(browser);
+  await browser.send('Target.closeTarget', {targetId});
+  await browser.send('Target.activateTarget', {targetId: browser.targetId});
+  await sleep(500);
+  const shownAgain = await browser.evaluate('document.visibilityState');
+  if (shownAgain !== 'visible') throw new Error(`the page is ${shownAgain} after its tab came back`);
+  // The program ended: Esc, the message closed, no place, No.
+  for (const key of ['Escape', ' ']) {
+    await browser.key(key);
+    await sleep(300);
+  }
+  await until(() => browser.evaluate("!document.getElementById('yes').hidden"), 20, 'the play-again question');
+  await browser.key('n');
+  await until(() => browser.evaluate('Module.durixPage.ended'), 20, 'the end of the program');
+  await sleep(2500);
+  const ended = await cpuOver(browser);
+  // A still canvas of the game's size, nothing else.
+  await browser.navigate('data:text/html,<body style="margin:0;background:#000"><canvas width=640 height=480></canvas>');
+  await sleep(1000);
+  const still = await cpuOver(browser);
+  lines.push('== the page at rest (whole browser from /proc; goals: blinking 2, hidden and ended 0.5 points above the still canvas)');
+  lines.push(`  a still 640 x 480 canvas:        the whole browser ${still.all.toFixed(1).padStart(5)} % of a core, main thread ${still.main.toFixed(1)} %`);
+  show('while the cursor blinks:', blinking, still.all);
+  show(`hidden (${hiddenState}):`, hidden, still.all);
+  show('after the program ended:', ended, still.all);
+  lines.push('  before the page rested: 26-37 % while the cursor blinked, 10-18 % hidden, 5-7 % ended');
+  return lines;
 }
 
 main().catch((error) => {

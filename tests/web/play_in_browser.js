@@ -7,6 +7,14 @@
 // checks the final text on the browser's console and that the console holds
 // no error or warning at all.
 //
+// Then phones, played by touch alone (no key event at all), 390 x 844 CSS
+// pixels at ratio 3: upright, and sideways turned upright in the middle of a
+// game, each a whole cycle (browser_player --touch), the picture checked to
+// fit the screen and the controls never over it; a second load with the
+// server gone (the service worker's files); a damaged stored table; and a
+// browser that refuses to store the table (the page says so, the download
+// still gives it).
+//
 //   play_in_browser.js PAGE-DIR BROWSER-PLAYER SOUND-COMPARE OUT-DIR
 'use strict';
 const {spawn, execFileSync} = require('child_process');
@@ -23,12 +31,13 @@ if (!outDir) {
 const runDir = path.join(outDir, 'run');
 fs.rmSync(outDir, {recursive: true, force: true});
 fs.mkdirSync(runDir, {recursive: true});
-const shotFile = path.join(outDir, 'canvas.rgba');
 const kWidth = 640;
 const kHeight = 480;
 // The page at twice the game's size, then smaller (the player resizes it).
 const kStartWidth = 1400;
 const kStartHeight = 1000;
+const kPhone = {width: 390, height: 844, ratio: 3};
+const kStorageKey = 'durix-results';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -46,31 +55,57 @@ async function until(what, seconds, test) {
   }
 }
 
-async function main() {
-  const {server, url} = await serve(pageDir);
-  // Stopped from outside (a test's time limit): the server goes too.
-  for (const signal of ['SIGTERM', 'SIGINT']) {
-    process.on(signal, () => {
-      server.kill();
-      process.exit(1);
-    });
+// Serves the player's requests until it ends; fails when it fails.
+async function runPlayer(args, handlers) {
+  const player = spawn(playerBinary, args, {stdio: ['ignore', 'inherit', 'inherit', 'pipe', 'pipe']});
+  const answers = player.stdio[4];
+  const requests = readline.createInterface({input: player.stdio[3]});
+  const exited = new Promise((resolve) => player.on('exit', (code) => resolve(code)));
+  for await (const line of requests) {
+    const [verb, ...words] = line.split(' ');
+    let answer;
+    try {
+      answer = handlers[verb] ? await handlers[verb](...words) : `error: unknown request ${verb}`;
+    } catch (error) {
+      answer = `error: ${error.message.replace(/\n/g, ' | ')}`;
+      console.log(`driver: ${verb}: ${answer}`);
+    }
+    answers.write(answer + '\n');
   }
+  const code = await exited;
+  if (code !== 0) fail(`browser_player ${args.join(' ')} ended with status ${code}`);
+}
+
+// A run in a fresh browser; its console must stay clean.
+async function withBrowser(what, body) {
   const browser = await Browser.launch();
   const seen = watchConsole(browser);
-  let status = 1;
   try {
+    await body(browser, seen);
+    if (seen.problems.length > 0) fail(`${what}: the browser's console:\n  ${seen.problems.join('\n  ')}`);
+  } finally {
+    await browser.close();
+  }
+}
+
+function pressPlayIn(browser, touch) {
+  return async (id) => {
+    const rect = await until(`"${id}" button`, 20, () => browser.evaluate(
+      `(() => { const b = document.getElementById('${id}'); if (b.hidden) return null;
+                const r = b.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()`));
+    await browser.click(rect[0], rect[1], {touch});
+    await until('start of the program', 20, () => browser.evaluate("typeof Module != 'undefined' && Module.durixPage && Module.durixPage.running"));
+  };
+}
+
+async function desktopRun(url) {
+  await withBrowser('the desktop page', async (browser, seen) => {
     await browser.page('Emulation.setDeviceMetricsOverride',
       {width: kStartWidth, height: kStartHeight, deviceScaleFactor: 1, mobile: false});
     await browser.page('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 1});
 
-    const pressPlay = async (id) => {
-      const rect = await until(`"${id}" button`, 20, () => browser.evaluate(
-        `(() => { const b = document.getElementById('${id}'); if (b.hidden) return null;
-                  const r = b.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()`));
-      await browser.click(rect[0], rect[1]);
-      await until('start of the program', 20, () => browser.evaluate("typeof Module != 'undefined' && Module.durixPage && Module.durixPage.running"));
-    };
-    const handlers = makeHandlers(browser, seen, pressPlay);
+    const pressPlay = pressPlayIn(browser, false);
+    const handlers = makeHandlers(browser, seen, pressPlay, {outDir, runDir, touch: false});
     // Sound is captured from the start: the opening's tunes come at once.
     // Before any shot of the canvas: reading it back holds up the page. The
     // sound goes 50 ms behind the game; a browser kept from its timers longer
@@ -89,39 +124,294 @@ async function main() {
       }
     }
 
-    // The picture at twice the game's size in the first page.
+    // The picture in the first page's size.
     await handlers.resize(kStartWidth, kStartHeight);
-
-    const player = spawn(playerBinary, [runDir, outDir], {stdio: ['ignore', 'inherit', 'inherit', 'pipe', 'pipe']});
-    const answers = player.stdio[4];
-    const requests = readline.createInterface({input: player.stdio[3]});
-    const exited = new Promise((resolve) => player.on('exit', (code) => resolve(code)));
-    for await (const line of requests) {
-      const [verb, ...args] = line.split(' ');
-      let answer;
-      try {
-        answer = handlers[verb] ? await handlers[verb](...args) : `error: unknown request ${verb}`;
-      } catch (error) {
-        answer = `error: ${error.message.replace(/\n/g, ' | ')}`;
-      }
-      answers.write(answer + '\n');
-    }
-    const code = await exited;
-    if (code !== 0) fail(`browser_player ended with status ${code}`);
-    if (seen.problems.length > 0) fail(`the browser's console:\n  ${seen.problems.join('\n  ')}`);
+    await runPlayer([runDir, outDir], handlers);
     console.log('web page: passed, with nothing on the browser\'s console but the final texts');
+  });
+}
+
+// A phone in a fresh browser, touch only: every key event the page gets is
+// counted, and there must be none.
+async function phoneRun(url, name, {sideways, rotate}) {
+  const out = path.join(outDir, name);
+  const run = path.join(out, 'run');
+  fs.mkdirSync(run, {recursive: true});
+  await withBrowser(name, async (browser, seen) => {
+    const size = sideways ? {width: kPhone.height, height: kPhone.width} : {width: kPhone.width, height: kPhone.height};
+    await setPhone(browser, size);
+    await browser.page('Page.addScriptToEvaluateOnNewDocument', {source:
+      "window.durixKeyEvents = 0; for (const type of ['keydown', 'keyup', 'keypress']) " +
+      'addEventListener(type, () => ++window.durixKeyEvents, true);'});
+    await browser.navigate(url);
+    await checkFit(browser, `${name}, before Play`);
+    const pressPlay = pressPlayIn(browser, true);
+    await pressPlay('play');
+    const handlers = makeHandlers(browser, seen, pressPlay, {outDir: out, runDir: run, touch: true, size});
+    await runPlayer(['--touch', run, out, ...(rotate ? ['--rotate'] : [])], handlers);
+    const keys = await browser.evaluate('window.durixKeyEvents');
+    if (keys !== 0) fail(`${name}: the page got ${keys} key events in a touch-only run`);
+    console.log(`${name}: a whole cycle by touch, no key event`);
+    if (name === 'phone-upright') await offlineLoad(browser, url);
+  });
+}
+
+// The page again with its server gone: from the service worker's files.
+async function offlineLoad(browser, url) {
+  await until('the service worker in control', 20, () => browser.evaluate(
+    'navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)'));
+  const {installabilityErrors} = await browser.page('Page.getInstallabilityErrors');
+  if (installabilityErrors.length > 0) {
+    fail(`the page cannot be installed: ${installabilityErrors.map((e) => e.errorId).join(', ')}`);
+  }
+  console.log('install: Chromium finds nothing against installing the page');
+  stopServer();
+  await browser.navigate(url);
+  await pressPlayIn(browser, true)('play');
+  await until('a game offline', 20, () => browser.evaluate(
+    "!document.getElementById('give-up').hidden && Module.durixPage.framesShown > 0"));
+  await hiddenAWhile(browser);
+  await tapElement(browser, 'give-up');
+  await until('"Game complete" offline', 20, () => browser.evaluate(
+    "document.getElementById('give-up').hidden"));
+  console.log('offline: the page loaded from its service worker and played with its server gone');
+}
+
+// The page hidden behind another tab while the cursor blinks: nothing is put
+// to the canvas and the speaker rests; seen again, the picture is put whole
+// and the game goes on.
+async function hiddenAWhile(browser) {
+  const {targetId} = await browser.send('Target.createTarget', {url: 'about:blank'});
+  await until('the page hidden', 10, () => browser.evaluate("document.visibilityState === 'hidden'"));
+  const from = await browser.evaluate('Module.durixPage.framesShown');
+  await sleep(1500);
+  const hidden = await browser.evaluate(
+    '({frames: Module.durixPage.framesShown, stale: Module.durixPage.stale, ' +
+    'resting: Module.durixPage.audio === null || Module.durixPage.audio.resting})');
+  if (hidden.frames !== from) fail(`${hidden.frames - from} rectangles put to the canvas of a hidden page`);
+  if (!hidden.resting) fail('the speaker runs in a hidden page');
+  await browser.send('Target.closeTarget', {targetId});
+  await browser.send('Target.activateTarget', {targetId: browser.targetId});
+  await until('the page seen again', 10, () => browser.evaluate("document.visibilityState === 'visible'"));
+  if (hidden.stale) {
+    await until('the whole picture put again', 10, () => browser.evaluate(`Module.durixPage.framesShown > ${from}`));
+  }
+  console.log(`hidden: nothing put for 1.5 s, the speaker resting${hidden.stale ? ', the picture put whole when seen again' : ''}`);
+}
+
+// A damaged stored table, then a browser that keeps nothing.
+async function storageRun(url) {
+  await withBrowser('storage', async (browser, seen) => {
+    await setPhone(browser, {width: kPhone.width, height: kPhone.height});
+    await browser.navigate(url);
+    // A megabyte of junk where the table is kept: a damaged table.
+    await browser.evaluate(`localStorage.setItem('${kStorageKey}', 'QUJD'.repeat(262144))`);
+    await browser.navigate(url);
+    await pressPlayIn(browser, true)('play');
+    const noteShown = () => browser.evaluate(
+      "(() => { const n = document.getElementById('note'); return n.hidden ? '' : n.textContent; })()");
+    const damaged = await until('the line about the damaged table', 10, noteShown);
+    const bytes = await browser.evaluate('Array.from(Module.durixPage.tableBytes() || [1])');
+    if (bytes.length !== 0) fail(`the damaged stored table was read as ${bytes.length} bytes of table`);
+    console.log(`storage: a megabyte of junk is a damaged table, an empty one, said: "${damaged}"`);
+
+    // Storage refused from now on.
+    await browser.page('Page.addScriptToEvaluateOnNewDocument', {source:
+      "Storage.prototype.setItem = function () { throw new DOMException('full', 'QuotaExceededError'); };"});
+    await browser.evaluate(`localStorage.removeItem('${kStorageKey}')`);
+    await browser.navigate(url);
+    await pressPlayIn(browser, true)('play');
+    // A table of ten results of -1000 through the file picker: the page cannot
+    // store it, and says so at once.
+    const seed = Buffer.alloc(110);
+    for (let i = 0; i < 10; ++i) {
+      seed[i * 11] = 3;
+      seed.write('Old', i * 11 + 1);
+      seed.writeInt16LE(-1000, i * 11 + 9);
+    }
+    const seedFile = path.join(outDir, 'storage-seed.RES');
+    fs.writeFileSync(seedFile, seed);
+    const {root} = await browser.page('DOM.getDocument');
+    const {nodeId} = await browser.page('DOM.querySelector', {nodeId: root.nodeId, selector: '#load-file'});
+    await browser.page('DOM.setFileInputFiles', {nodeId, files: [path.resolve(seedFile)]});
+    const refused = await until('the line about the refused table', 10, noteShown);
+    if (!/Download DURIX\.RES/.test(refused)) fail(`the line does not point to the download: "${refused}"`);
+    await until('a game', 20, () => browser.evaluate("!document.getElementById('give-up').hidden"));
+    await tapElement(browser, 'give-up');
+    await until('"Game complete"', 20, () => browser.evaluate("document.getElementById('give-up').hidden"));
+    const canvas = await browser.evaluate(
+      "(() => { const r = document.getElementById('screen').getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()");
+    await browser.click(canvas[0], canvas[1], {touch: true});
+    await until('the name field', 20, () => browser.evaluate(
+      "!document.getElementById('name-form').hidden && document.activeElement === document.getElementById('name')"));
+    await browser.page('Input.insertText', {text: 'Kept'});
+    await tapElement(browser, 'name-done');
+    await until('the play-again question', 20, () => browser.evaluate("!document.getElementById('yes').hidden"));
+    if ((await noteShown()) !== refused) fail('the line about the refused table is gone after the save');
+    await checkFit(browser, 'storage refused, the line shown');
+    const folder = path.join(outDir, 'storage-downloads');
+    fs.mkdirSync(folder, {recursive: true});
+    await browser.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: path.resolve(folder)});
+    const expected = Buffer.from(await browser.evaluate('Array.from(Module.durixPage.tableBytes() || [])'));
+    if (expected.length !== 110 || expected.subarray(1, 1 + expected[0]).toString() !== 'Kept') {
+      fail(`the table does not begin with the result "Kept": ${expected.toString('hex')}`);
+    }
+    await tapElement(browser, 'download');
+    const file = path.join(folder, 'DURIX.RES');
+    await until('downloaded DURIX.RES', 10, () => fs.existsSync(file) && fs.readFileSync(file).equals(expected));
+    await tapElement(browser, 'no');
+    await until('the end of the program', 20, () => browser.evaluate('Module.durixPage.ended'));
+    console.log(`storage: refused, the page says "${refused}"; the download gives the table`);
+    // The browser's own report of the refused write is no fault of the page.
+    seen.problems = seen.problems.filter((p) => !/QuotaExceededError/.test(p));
+  });
+}
+
+async function setPhone(browser, {width, height}) {
+  await browser.page('Emulation.setDeviceMetricsOverride', {
+    width, height, deviceScaleFactor: kPhone.ratio, mobile: true,
+    screenOrientation: width < height ? {type: 'portraitPrimary', angle: 0} : {type: 'landscapePrimary', angle: 90},
+  });
+  await browser.page('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+}
+
+// A tap on the middle of a control, which must be there to be tapped: shown,
+// at least 44 x 44, on the screen, the topmost thing at that point.
+async function tapElement(browser, id) {
+  const where = await until(`the control "${id}"`, 20, () => browser.evaluate(`(() => {
+    const e = document.getElementById('${id}');
+    if (!e || e.offsetParent === null) return null;
+    const r = e.getBoundingClientRect();
+    const x = r.x + r.width / 2, y = r.y + r.height / 2;
+    return {x, y, width: r.width, height: r.height, top: document.elementFromPoint(x, y) === e,
+            inside: r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight};
+  })()`));
+  if (where.width < 44 || where.height < 44) fail(`the control "${id}" is ${where.width} x ${where.height}, under 44 x 44`);
+  if (!where.inside || !where.top) fail(`the control "${id}" cannot be tapped: ${JSON.stringify(where)}`);
+  await browser.click(where.x, where.y, {touch: true});
+}
+
+// The picture fits the screen the player sees: whole, inside it, the page not
+// widened past it, no control over the picture; on a whole factor of device
+// pixels, or filling its room. Returns the figures.
+async function checkFit(browser, what) {
+  const fit = await browser.evaluate(`(() => {
+    const last = durixFit.last();
+    const c = document.getElementById('screen').getBoundingClientRect();
+    const v = window.visualViewport;
+    const overlaps = [];
+    for (const e of document.querySelectorAll('#panel button, #panel input, #note')) {
+      if (e.offsetParent === null) continue;
+      const r = e.getBoundingClientRect();
+      if (r.left < c.right && r.right > c.left && r.top < c.bottom && r.bottom > c.top) overlaps.push(e.id);
+    }
+    return {last, canvas: {left: c.left, top: c.top, width: c.width, height: c.height},
+            view: [v.width, v.height], inner: [innerWidth, innerHeight],
+            scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
+            backing: document.getElementById('screen').width, overlaps};
+  })()`);
+  const {canvas, view, last} = fit;
+  const ratio = last.ratio;
+  const slack = 1 / ratio + 1e-6;
+  if (fit.inner[0] > view[0] + slack || fit.scroll[0] > view[0] + slack || fit.scroll[1] > view[1] + slack) {
+    fail(`${what}: the page is wider or taller than the screen: ${JSON.stringify(fit)}`);
+  }
+  if (canvas.left < -1e-6 || canvas.top < -1e-6 || canvas.left + canvas.width > view[0] + slack ||
+      canvas.top + canvas.height > view[1] + slack) {
+    fail(`${what}: the picture is not within the screen: ${JSON.stringify(fit)}`);
+  }
+  if (fit.overlaps.length > 0) fail(`${what}: controls over the picture: ${fit.overlaps.join(', ')}`);
+  const pixelsWide = canvas.width * ratio;
+  const pixelsHigh = canvas.height * ratio;
+  if (Math.abs(pixelsHigh - (pixelsWide * kHeight) / kWidth) > 1.01) fail(`${what}: the picture is not 4:3: ${JSON.stringify(canvas)}`);
+  if (last.whole) {
+    if (Math.abs(pixelsWide - kWidth * last.factor) > 0.01 || fit.backing !== kWidth * last.factor ||
+        Math.abs(canvas.left * ratio - Math.round(canvas.left * ratio)) > 0.01) {
+      fail(`${what}: a whole factor ${last.factor} not on whole device pixels: ${JSON.stringify(fit)}`);
+    }
+  } else {
+    const filled = Math.max(pixelsWide / Math.floor(last.room[0] * ratio), pixelsHigh / Math.floor(last.room[1] * ratio));
+    if (filled < 0.99) fail(`${what}: a smooth picture that does not fill its room: ${JSON.stringify(fit)}`);
+    if (fit.backing !== kWidth * Math.max(1, Math.floor(last.scale))) fail(`${what}: not drawn at the largest whole factor below: ${JSON.stringify(fit)}`);
+  }
+  const used = `${(100 * canvas.width / view[0]).toFixed(0)} % of the width, ${(100 * canvas.height / view[1]).toFixed(0)} % of the height`;
+  console.log(`fit: ${what}: ${view[0]} x ${view[1]} @${ratio}: the picture ${canvas.width.toFixed(1)} x ${canvas.height.toFixed(1)} ` +
+    `(${last.whole ? `whole factor ${last.factor}` : `sharp ${last.scale.toFixed(3)} from ${last.factor}`}), ${used}, controls ${last.layout}`);
+  return fit;
+}
+
+let stopServer = () => {};
+
+async function main() {
+  let server = null;
+  let status = 1;
+  // Stopped from outside (a test's time limit): the server goes too.
+  for (const signal of ['SIGTERM', 'SIGINT']) {
+    process.on(signal, () => {
+      if (server) server.kill();
+      process.exit(1);
+    });
+  }
+  try {
+    const serving = async () => {
+      if (server) server.kill();
+      const started = await serve(pageDir);
+      server = started.server;
+      stopServer = () => {
+        server.kill();
+        server = null;
+      };
+      return started.url;
+    };
+    await desktopRun(await serving());
+    await phoneRun(await serving(), 'phone-upright', {sideways: false, rotate: false});
+    await phoneRun(await serving(), 'phone-sideways', {sideways: true, rotate: true});
+    await storageRun(await serving());
     status = 0;
   } catch (error) {
     console.error(`FAIL: ${error.message}`);
-    if (seen.problems.length > 0) console.error(`  the browser's console:\n  ${seen.problems.join('\n  ')}`);
   } finally {
-    await browser.close();
-    server.kill();
+    if (server) server.kill();
   }
   process.exit(status);
 }
 
-function makeHandlers(browser, seen, pressPlay) {
+// A key of the player's as a touch player gives it: Esc, y and n by the
+// page's controls, the name typed into its field as an on-screen keyboard
+// types (text, no key events) and ended by the field's Enter.
+async function touchForKey(browser, key) {
+  const state = await browser.evaluate(`(() => {
+    const shown = (id) => !document.getElementById(id).hidden;
+    return {giveUp: shown('give-up'), name: shown('name-form'), answer: shown('yes') && shown('no'),
+            focused: document.activeElement === document.getElementById('name')};
+  })()`);
+  const only = (what) => {
+    const others = Object.entries(state).filter(([k, v]) => v && k !== what && k !== 'focused').map(([k]) => k);
+    if (others.length > 0) fail(`controls shown beside "${what}": ${others.join(', ')}`);
+  };
+  if (key === 'Escape') {
+    await until('the "Give up" control', 10, () => browser.evaluate("!document.getElementById('give-up').hidden"));
+    only('giveUp');
+    await tapElement(browser, 'give-up');
+  } else if (key === 'Enter' && state.name) {
+    await tapElement(browser, 'name-done');
+  } else if (Array.from(key).length === 1 && state.name) {
+    only('name');
+    if (!state.focused) fail('the name field is shown but not focused: no on-screen keyboard would open');
+    await browser.page('Input.insertText', {text: key});
+  } else if (key === 'y' || key === 'n') {
+    await until('the Yes and No controls', 10, () => browser.evaluate("!document.getElementById('yes').hidden"));
+    only('answer');
+    await tapElement(browser, key === 'y' ? 'yes' : 'no');
+  } else {
+    fail(`no touch gives the key "${key}" here (${JSON.stringify(state)})`);
+  }
+}
+
+function makeHandlers(browser, seen, pressPlay, run) {
+  const {outDir, runDir, touch} = run;
+  const shotFile = path.join(outDir, 'canvas.rgba');
+  let size = run.size;
   // The canvas's place on the page, in CSS pixels.
   const canvasRect = () => browser.evaluate(
     `(() => { const r = document.getElementById('screen').getBoundingClientRect();
@@ -134,9 +424,12 @@ function makeHandlers(browser, seen, pressPlay) {
     shot: async () => {
       const result = await browser.evaluate(`(() => {
         // Through a canvas of its own, made for reading back.
+        // The canvas holds the game's pixels at a whole factor: one of each.
+        const screen = document.getElementById('screen');
         const copy = (window.durixReadBack ??= new OffscreenCanvas(${kWidth}, ${kHeight}))
           .getContext('2d', {willReadFrequently: true});
-        copy.drawImage(document.getElementById('screen'), 0, 0);
+        copy.imageSmoothingEnabled = false;
+        copy.drawImage(screen, 0, 0, screen.width, screen.height, 0, 0, ${kWidth}, ${kHeight});
         const pixels = copy.getImageData(0, 0, ${kWidth}, ${kHeight}).data;
         let binary = '';
         for (let i = 0; i < pixels.length; i += 0x8000) {
@@ -156,7 +449,34 @@ function makeHandlers(browser, seen, pressPlay) {
     },
 
     keys: async (...keys) => {
+      if (touch) {
+        for (const key of keys) await touchForKey(browser, key);
+        return 'ok';
+      }
       for (const key of keys) await browser.key(key === 'Space' ? ' ' : key);
+      return 'ok';
+    },
+
+    // The phone turned (touch runs): the other way round, the picture fitted anew.
+    rotate: async () => {
+      size = {width: size.height, height: size.width};
+      await setPhone(browser, size);
+      await until('the picture fitted to the turned screen', 5, () => browser.evaluate(
+        `durixFit.last().width === ${size.width} && durixFit.last().height === ${size.height}`));
+      await checkFit(browser, 'turned in the middle of a game');
+      return 'ok';
+    },
+
+    // The table in the browser's storage is the table file.
+    stored: async () => {
+      const result = await browser.evaluate(`({stored: localStorage.getItem('${kStorageKey}'),
+        table: Array.from(Module.durixPage.tableBytes() || [])})`);
+      if (result.stored === null) fail('no table in the browser\'s storage');
+      const stored = Buffer.from(result.stored, 'base64');
+      if (!stored.equals(Buffer.from(result.table)) || stored.length === 0) {
+        fail(`the stored table (${stored.length} bytes) is not the table file (${result.table.length} bytes)`);
+      }
+      console.log(`stored: the browser keeps the table of ${stored.length / 11} records`);
       return 'ok';
     },
 
@@ -167,6 +487,7 @@ function makeHandlers(browser, seen, pressPlay) {
       const pageX = rect.left + ((Number(x) + 0.5) * rect.width) / kWidth;
       const pageY = rect.top + ((Number(y) + 0.5) * rect.height) / kHeight;
       const mouse = {x: pageX, y: pageY, clickCount: 1};
+      if (touch && button !== '1') fail(`a touch-only run has no mouse button ${button}`);
       switch (Number(button)) {
         case 1:
           await browser.click(pageX, pageY, {touch: true});
@@ -190,22 +511,14 @@ function makeHandlers(browser, seen, pressPlay) {
       return `ok ${width} ${height}`;
     },
 
-    // A new page size; the picture must take the largest whole factor that
-    // fits, centred.
+    // A new page size: the picture fitted to it at once.
     resize: async (width, height) => {
       width = Number(width);
       height = Number(height);
       await browser.page('Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor: 1, mobile: false});
-      const factor = Math.max(1, Math.min(Math.floor(width / kWidth), Math.floor(height / kHeight)));
-      const expected = {
-        left: Math.floor((width - kWidth * factor) / 2), top: Math.floor((height - kHeight * factor) / 2),
-        width: kWidth * factor, height: kHeight * factor,
-      };
-      const placed = await until('picture placed for the new size', 5, async () => {
-        const rect = await canvasRect();
-        return JSON.stringify(rect) === JSON.stringify(expected) ? rect : null;
-      }).catch(async () => fail(`the picture is at ${JSON.stringify(await canvasRect())}, not ${JSON.stringify(expected)}`));
-      console.log(`resize: ${width}x${height}, the picture at factor ${factor}: ${JSON.stringify(placed)}`);
+      await until('picture placed for the new size', 5, () => browser.evaluate(
+        `durixFit.last().width === ${width} && durixFit.last().height === ${height}`));
+      await checkFit(browser, 'resized');
       return 'ok';
     },
 

@@ -16,6 +16,11 @@ void ScriptedHost::AddClick(std::int64_t atMs, int x, int y) {
       {atMs * 1000, Input::kClick, 0, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
 }
 
+void ScriptedHost::AddTap(std::int64_t atMs, int x, int y) {
+  script.push_back(
+      {atMs * 1000, Input::kTap, 0, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+}
+
 void ScriptedHost::AddText(std::int64_t atMs, const char* text) {
   for (const char* p = text; *p != '\0'; ++p) AddChar(atMs++, static_cast<std::uint8_t>(*p));
 }
@@ -32,8 +37,9 @@ void ScriptedHost::Release() {
       case Input::kScan:
         PushScanKey(key.code);
         break;
-      case Input::kClick: {
-        const bool kept = PushClick(key.x, key.y);
+      case Input::kClick:
+      case Input::kTap: {
+        const bool kept = PushClick(key.x, key.y, key.input == Input::kTap);
         clicksKept += kept;
         OnClick(key.x, key.y, kept);
         break;

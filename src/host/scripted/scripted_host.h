@@ -32,6 +32,8 @@ class ScriptedHost : public Host {
   void AddText(std::int64_t atMs, const char* text);  // one character per ms from atMs
   // A left click on screen pixel (x, y); lost, as a real one, unless the game listens.
   void AddClick(std::int64_t atMs, int x, int y);
+  // The same by a finger's tap.
+  void AddTap(std::int64_t atMs, int x, int y);
 
   bool OpenWindow() override { return windowAvailable; }
   std::int64_t NowUs() override { return nowUs; }
@@ -62,7 +64,7 @@ class ScriptedHost : public Host {
   int clicksKept = 0;
 
  private:
-  enum class Input : std::uint8_t { kChar, kScan, kClick };
+  enum class Input : std::uint8_t { kChar, kScan, kClick, kTap };
   struct ScriptedKey {
     std::int64_t atUs;
     Input input;

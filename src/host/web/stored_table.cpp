@@ -55,3 +55,24 @@ std::size_t DecodeStoredTable(const char* text, std::uint8_t* out, std::size_t c
   }
   return size;
 }
+
+int ReadStoredTable(const char* text, std::uint8_t* out, std::size_t maxBytes,
+                    std::size_t recordBytes) {
+  std::size_t length = 0;
+  while (text[length] != '\0') {
+    if (++length > StoredTextLength(maxBytes)) return -1;
+  }
+  const std::size_t size = DecodeStoredTable(text, out, maxBytes);
+  if (recordBytes == 0 || size % recordBytes != 0) return -1;
+  // The text the page would have written for these bytes, group by group.
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < size; i += 3, at += 4) {
+    char group[5];
+    EncodeStoredTable(out + i, size - i < 3 ? size - i : 3, group);
+    for (int k = 0; k < 4; ++k) {
+      if (text[at + k] != group[k]) return -1;
+    }
+  }
+  if (at != length) return -1;
+  return static_cast<int>(size);
+}

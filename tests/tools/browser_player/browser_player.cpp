@@ -6,6 +6,12 @@
 // and the table kept over a reload of the page.
 //
 //   browser_player RUN-DIR OUT-DIR
+//   browser_player --touch RUN-DIR OUT-DIR [--rotate]
+//
+// With --touch the page is a phone's, played by touch alone: every move a
+// tap (some in the gaps between the faces), Esc, the name and the answers by
+// the page's own controls, which the driver taps and types into as a phone's
+// player does; --rotate turns the phone in the middle of the first game.
 //
 // The driver holds the browser; requests go to it on descriptor 3 and its
 // answers come on descriptor 4 (see page_link.h). RUN-DIR/DURIX.RES is the
@@ -122,13 +128,53 @@ std::vector<std::uint8_t> TableFile(const std::string& runDir) {
 
 }  // namespace
 
+// A whole cycle on a phone by touch alone: moves, giving up, the name, Yes,
+// a second game, No, and "Play again"; the table in the browser's storage.
+int PlayByTouch(XScreen& screen, const std::vector<Frame>& opening, const std::string& runDir,
+                const std::string& outDir, bool rotate) {
+  {
+    Player player(screen, 0, runDir, outDir);
+    player.TapEveryMove();
+    player.AwaitOpening();
+    CheckOpeningPixels(screen, opening, outDir);
+    bool over = false;
+    for (int i = 0; i < 2 && !over; ++i) over = player.PlayMove();
+    if (rotate) Ask({"rotate"}, "turning the phone");
+    for (int i = 0; i < 2 && !over; ++i) over = player.PlayMove();
+    if (!over) player.Abandon();
+    // A full table around this game's score (a phone's player loads a
+    // DURIX.RES through the same file picker), so that the name is asked.
+    player.SeedResultsAroundScore();
+    Ask({"load-table", runDir + "/DURIX.RES"}, "loading a table");
+    player.FinishGame("Phone", true);
+    player.Answer("y");
+    player.AwaitOpening();
+    player.Abandon();
+    player.FinishGame("Second", true);
+    player.Answer("n");
+    player.WriteExpectedOutput();
+    Ask({"ended"}, "the program's end");
+  }
+  Ask({"stored"}, "the table in the browser's storage");
+  Ask({"again"}, "starting again");
+  Player player(screen, 0, runDir, outDir);
+  player.AwaitOpening();
+  std::printf("browser player done (by touch%s)\n", rotate ? ", turned" : "");
+  return 0;
+}
+
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: browser_player RUN-DIR OUT-DIR\n");
+  const bool touch = argc >= 2 && std::string(argv[1]) == "--touch";
+  const int first = touch ? 2 : 1;
+  const bool rotate = touch && argc == 5 && std::string(argv[4]) == "--rotate";
+  if (argc != first + 2 + (rotate ? 1 : 0)) {
+    std::fprintf(stderr,
+                 "usage: browser_player RUN-DIR OUT-DIR\n"
+                 "       browser_player --touch RUN-DIR OUT-DIR [--rotate]\n");
     return 2;
   }
-  const std::string runDir = argv[1];
-  const std::string outDir = argv[2];
+  const std::string runDir = argv[first];
+  const std::string outDir = argv[first + 1];
   // The driver's report and this one's interleave in the log.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const std::vector<Frame> opening = ScriptedOpening();
@@ -136,6 +182,7 @@ int main(int argc, char** argv) {
 
   XScreen screen;
   if (!screen.Open(0)) Fail("no line to the driver");
+  if (touch) return PlayByTouch(screen, opening, runDir, outDir, rotate);
   {
     Player player(screen, 0, runDir, outDir);
     player.AwaitOpening();

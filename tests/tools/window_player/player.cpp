@@ -298,9 +298,15 @@ bool Player::PlayMove() {
   const auto start = Clock::now();
   Board afterHuman = board;
   Apply(afterHuman, target, kHuman);
-  const bool byClick = clickMoves && moveCount % 2 == 1;
-  if (byClick) {
-    if (clickedMoves == 0) OtherButtonsOn(target);
+  const bool byClick = tapMoves || (clickMoves && moveCount % 2 == 1);
+  if (tapMoves && moveCount % 2 == 1) {
+    // In the gap: 2 pixels left of the face and 1 above it (a pixel either
+    // way is still in the gap and in the cell's pitch).
+    Click(106 + 42 * target.x, 27 + 32 * target.y);
+    cursor = target;
+    ++clickedMoves;
+  } else if (byClick) {
+    if (clickedMoves == 0 && !tapMoves) OtherButtonsOn(target);
     // The middle of the cell's face; the game puts the cursor there.
     Click(124 + 42 * target.x, 41 + 32 * target.y);
     cursor = target;

@@ -25,6 +25,10 @@ class Player {
   // From now on every other move (the second, the fourth...) is a click on
   // the middle of the cell's face instead of the cursor keys and Enter.
   void ClickEveryOtherMove() { clickMoves = true; }
+  // From now on every move is a tap of a finger (a left click), no key and
+  // no other button; every other tap lands in the gap above and left of the
+  // cell's face, which a finger's tap counts for that cell.
+  void TapEveryMove() { tapMoves = true; }
   // Resizes the window and waits for the board at the window's new scale.
   void ResizeTo(int width, int height);
   // Moves until the game is over.
@@ -93,6 +97,7 @@ class Player {
   bool abandoned = false;
   bool gameOver = false;
   bool clickMoves = false;
+  bool tapMoves = false;
   int moveCount = 0;
   int clickedMoves = 0;
   int humanMovesSeen = 0;

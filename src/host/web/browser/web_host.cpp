@@ -2,10 +2,12 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
 #include "host/web/browser/web_storage.h"
+#include "host/web/page_controls.h"
 #include "pc/console.h"
 #include "pc/dirty_region.h"
 #include "pc/graphics.h"
@@ -26,6 +28,7 @@ EM_ASYNC_JS(void, JsYield, (), { await Module.durixPage.yieldNow(); });
 EM_ASYNC_JS(void, JsWaitForEvent, (int ms), { await Module.durixPage.waitForEvent(ms); });
 EM_ASYNC_JS(void, JsWaitForPlay, (), { await Module.durixPage.waitForPlay(); });
 EM_ASYNC_JS(void, JsShowFirst, (const void* rgba), { await Module.durixPage.showFirst(rgba); });
+EM_JS(void, JsShowControls, (int controls), { Module.durixPage.showControls(controls); });
 EM_JS(void, JsProgramEnded, (int status, const char* text),
       { Module.durixPage.programEnded(status, UTF8ToString(text)); });
 // clang-format on
@@ -45,6 +48,13 @@ constexpr std::int64_t kShortestSleepUs = 1'000;
 // The page must get its events and paint even while the game computes or
 // spins: it gets a turn at least this often.
 constexpr std::int64_t kLongestBusyUs = 16'000;
+// A speaker silent this long hangs no tone on a delay's precision: a delay
+// may then end a little late, as the running deadline catches up with the
+// next ones, so the page sleeps whole milliseconds, never spins, and wakes at
+// most once a slice, the short delays of the cursor's blink taken together.
+// The slice stays well within kResyncUs, so the game keeps its pace.
+constexpr std::int64_t kQuietAfterUs = 200'000;
+constexpr std::int64_t kQuietSliceUs = 16'000;
 // A key wait wakes now and then anyway.
 constexpr int kKeyWaitTimeoutMs = 500;
 
@@ -61,6 +71,7 @@ class WebHost : public Host {
 
  private:
   void ShowIfDue(std::int64_t deadline);
+  void OfferControls();
   void Yield();
 
   bool shownOnce = false;
@@ -69,6 +80,9 @@ class WebHost : public Host {
   std::int64_t lastShownUs = 0;
   std::int64_t lastDelayUs = 0;  // when the last delay ended
   std::int64_t lastYieldUs = 0;
+  bool sounding = false;
+  std::int64_t silentSinceUs = 0;  // the timeline's time of the last tone off
+  PageControls offered = PageControls::kNone;
 };
 
 WebHost host;
@@ -77,17 +91,31 @@ std::uint32_t frame[kFrameWidth * kFrameHeight];
 // The same frame as the canvas takes it: red, green, blue, opacity.
 std::uint8_t canvasPixels[kFrameWidth * kFrameHeight * 4];
 
-void ConvertRect(const ScreenRect& r) {
+// Converts a rectangle of the frame into the canvas's pixels; returns the part
+// whose pixels changed (empty when none did). The cursor's outline is drawn
+// red and white a hundred times a second, but a frame catches it in another
+// colour only now and then: most rectangles need not be put at all.
+ScreenRect ConvertRect(const ScreenRect& r) {
+  ScreenRect changed = {r.x1, r.y1, r.x0, r.y0};  // empty until a pixel differs
   for (int y = r.y0; y < r.y1; ++y) {
     for (int x = r.x0; x < r.x1; ++x) {
       const std::uint32_t rgb = frame[y * kFrameWidth + x];
       std::uint8_t* out = canvasPixels + (y * kFrameWidth + x) * 4;
-      out[0] = static_cast<std::uint8_t>(rgb >> 16);
-      out[1] = static_cast<std::uint8_t>(rgb >> 8);
-      out[2] = static_cast<std::uint8_t>(rgb);
+      const std::uint8_t red = static_cast<std::uint8_t>(rgb >> 16);
+      const std::uint8_t green = static_cast<std::uint8_t>(rgb >> 8);
+      const std::uint8_t blue = static_cast<std::uint8_t>(rgb);
+      if (out[0] == red && out[1] == green && out[2] == blue && out[3] == 255) continue;
+      out[0] = red;
+      out[1] = green;
+      out[2] = blue;
       out[3] = 255;
+      if (x < changed.x0) changed.x0 = x;
+      if (x >= changed.x1) changed.x1 = x + 1;
+      if (y < changed.y0) changed.y0 = y;
+      changed.y1 = y + 1;
     }
   }
+  return changed;
 }
 
 // Shows the screen when it changed: at most once a display refresh inside
@@ -106,8 +134,10 @@ void WebHost::ShowIfDue(std::int64_t deadline) {
     const ScreenRect r = ClipToScreen(rects[i]);
     if (IsEmptyRect(r)) continue;
     RenderScreenRect(frame, r, now);
-    ConvertRect(r);
-    JsShowFrame(canvasPixels, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    const ScreenRect changed = ConvertRect(r);
+    if (IsEmptyRect(changed)) continue;
+    JsShowFrame(canvasPixels, changed.x0, changed.y0, changed.x1 - changed.x0,
+                changed.y1 - changed.y0);
   }
   shownVersion = gScreenVersion;
   shownPhase = phase;
@@ -123,12 +153,23 @@ void WebHost::Restart() {
   RenderScreen(frame, NowUs());
   ConvertRect({0, 0, kFrameWidth, kFrameHeight});
   JsShowFirst(canvasPixels);
+  offered = PageControls::kNone;
+  OfferControls();
   ClearDirtyRegion();
   shownOnce = true;
   shownVersion = gScreenVersion;
   shownPhase = -1;
   lastShownUs = NowUs();
   lastYieldUs = lastShownUs;
+}
+
+// The page's controls for a player without a keyboard follow what the game
+// waits for; the page hears of a change only.
+void WebHost::OfferControls() {
+  const PageControls wanted = WantedPageControls();
+  if (wanted == offered) return;
+  offered = wanted;
+  JsShowControls(static_cast<int>(wanted));
 }
 
 // A turn for the page without waiting: its events, its painting.
@@ -139,12 +180,18 @@ void WebHost::Yield() {
 
 void WebHost::WaitUntil(std::int64_t timeUs) {
   lastDelayUs = NowUs();
+  OfferControls();
+  const bool quiet = !sounding && lastDelayUs - silentSinceUs >= kQuietAfterUs;
   for (;;) {
     const std::int64_t now = NowUs();
     if (now >= timeUs) break;
     ShowIfDue(timeUs);
     const std::int64_t remaining = timeUs - NowUs();
-    if (remaining >= kShortestSleepUs) {
+    if (quiet) {
+      const std::int64_t wakeUs = std::max(timeUs, lastYieldUs + kQuietSliceUs);
+      JsSleep(static_cast<int>((wakeUs - NowUs() + 999) / 1000));
+      lastYieldUs = NowUs();
+    } else if (remaining >= kShortestSleepUs) {
       JsSleep(static_cast<int>(remaining / 1000));
       lastYieldUs = NowUs();
     } else if (NowUs() - lastYieldUs >= kLongestBusyUs) {
@@ -167,6 +214,8 @@ void WebHost::SetTone(std::uint16_t hz, std::int64_t atUs) {
     ResetTimeline();
     atUs = TimelineUs();
   }
+  sounding = hz != 0;
+  if (!sounding) silentSinceUs = atUs;
   JsSetTone(hz, static_cast<double>(atUs));
 }
 
@@ -174,6 +223,7 @@ void WebHost::PumpEvents() {
   // Keys and clicks come in as the page receives them; the page needs its
   // turn to receive them, though, when the game polls without delays.
   const std::int64_t now = NowUs();
+  OfferControls();
   if (now - lastYieldUs >= kLongestBusyUs) Yield();
   // A loop that also delays (the cursor blink) gets its frames there.
   if (now - lastDelayUs < kFrameIntervalUs) return;
@@ -181,6 +231,7 @@ void WebHost::PumpEvents() {
 }
 
 void WebHost::WaitForInput() {
+  OfferControls();
   while (!KeyQueued() && !ClickQueued()) {
     ShowIfDue(kNoDeadline);
     // The game has written its table by the time it waits for a key.
@@ -199,7 +250,8 @@ void WebHost::WaitForInput() {
 
 void ConfigureWebHost(const WebHostSettings& chosen) {
   settings = chosen;
-  ConfigureStoredFile(settings.storedFilePath, settings.storedFileMaxBytes);
+  ConfigureStoredFile(settings.storedFilePath, settings.storedFileMaxBytes,
+                      settings.storedFileRecordBytes);
 }
 
 Host& WebHostInstance() {
@@ -217,5 +269,6 @@ void StartProgramScreen() {
 
 void ShowProgramEnd(int status, const char* text) {
   StoreFileIfChanged();
+  JsShowControls(static_cast<int>(PageControls::kNone));
   JsProgramEnded(status, text);
 }

@@ -11,6 +11,7 @@ struct WebHostSettings {
   // much of it counts; the page stores those bytes between visits.
   const char* storedFilePath = nullptr;
   int storedFileMaxBytes = 0;
+  int storedFileRecordBytes = 1;
 };
 
 void ConfigureWebHost(const WebHostSettings& settings);

@@ -1,18 +1,15 @@
-// The page's keys, clicks and taps into the old PC's keyboard queue and mouse,
-// and the picture's place on the page. The page calls these as its events
-// come; the game takes what they queued when it next looks.
+// The page's keys, clicks and taps into the old PC's keyboard queue and mouse.
+// The page calls these as its events come; the game takes what they queued
+// when it next looks.
 #include <emscripten.h>
 
-#include "host/letterbox.h"
 #include "host/web/web_keys.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
-#include "pc/render.h"
 
 namespace {
 
 char keyName[64];
-Letterbox placed = FitLetterbox(kFrameWidth, kFrameHeight);
 
 }  // namespace
 
@@ -45,25 +42,10 @@ EMSCRIPTEN_KEEPALIVE int WebKeyDown(unsigned modifiers) {
   return 0;
 }
 
-// The page's size in device pixels: the picture's whole factor, its left and
-// top edges from WebPlacedLeft and WebPlacedTop.
-EMSCRIPTEN_KEEPALIVE int WebPlace(int width, int height) {
-  placed = FitLetterbox(width, height);
-  return placed.factor;
-}
-EMSCRIPTEN_KEEPALIVE int WebPlacedLeft() {
-  return placed.left;
-}
-EMSCRIPTEN_KEEPALIVE int WebPlacedTop() {
-  return placed.top;
-}
-
-// A left click or a tap at a point of the page, in device pixels. The mouse
-// drops it unless the game listens.
-EMSCRIPTEN_KEEPALIVE void WebPointerDown(int x, int y) {
-  int screenX = 0;
-  int screenY = 0;
-  if (ScreenPixelAt(placed, x, y, screenX, screenY)) PushClick(screenX, screenY);
+// A left click or a tap at screen pixel (x, y) of the picture; finger: a
+// tap of a finger. The mouse drops it unless the game listens.
+EMSCRIPTEN_KEEPALIVE void WebPointerDown(int x, int y, int finger) {
+  PushClick(x, y, finger != 0);
 }
 
 }  // extern "C"

@@ -9,11 +9,13 @@
 
 #include "host/web/stored_table.h"
 
-// The page's side is in page.js: the stored text into out (cut to size),
-// false for none.
+// The page's side is in page.js: the stored text into out, 0 for none, 2
+// for a value too long for out (a damaged table); the write says whether
+// the browser kept it; the page tells the player of a damaged table.
 // clang-format off
 EM_JS(int, JsReadStored, (char* out, int size), { return Module.durixPage.readStored(out, size); });
 EM_JS(void, JsWriteStored, (const char* text), { Module.durixPage.writeStored(UTF8ToString(text)); });
+EM_JS(void, JsStoredTableDamaged, (), { Module.durixPage.storedTableDamaged(); });
 // clang-format on
 
 namespace {
@@ -24,6 +26,7 @@ constexpr int kLargestFile = 4096;
 
 char filePath[256] = "";
 int fileMaxBytes = 0;
+int fileRecordBytes = 1;
 std::uint8_t stored[kLargestFile];
 int storedSize = -1;  // -1: nothing stored yet
 
@@ -53,20 +56,30 @@ void Store(const std::uint8_t* bytes, int size) {
 
 }  // namespace
 
-void ConfigureStoredFile(const char* path, int maxBytes) {
+void ConfigureStoredFile(const char* path, int maxBytes, int recordBytes) {
   std::snprintf(filePath, sizeof filePath, "%s", path);
   fileMaxBytes = maxBytes < kLargestFile ? maxBytes : kLargestFile;
+  fileRecordBytes = recordBytes > 0 ? recordBytes : 1;
 }
 
 void PutStoredFile() {
   static char text[StoredTextLength(kLargestFile) + 8];
-  if (!JsReadStored(text, sizeof text)) {
+  const int found = JsReadStored(text, sizeof text);
+  if (found == 0) {
     unlink(filePath);
     storedSize = -1;
     return;
   }
-  storedSize =
-      static_cast<int>(DecodeStoredTable(text, stored, static_cast<std::size_t>(fileMaxBytes)));
+  int size = found == 1 ? ReadStoredTable(text, stored, static_cast<std::size_t>(fileMaxBytes),
+                                          static_cast<std::size_t>(fileRecordBytes))
+                        : -1;
+  if (size < 0) {
+    // Never a table of junk: the game starts an empty one, which its next
+    // save stores over the damaged value.
+    JsStoredTableDamaged();
+    size = 0;
+  }
+  storedSize = size;
   WriteFile(stored, storedSize);
 }
 
@@ -105,7 +118,9 @@ EMSCRIPTEN_KEEPALIVE int WebReadTable() {
 // A file the player loaded, from the buffer: it becomes the table, stored.
 EMSCRIPTEN_KEEPALIVE int WebLoadTable(int size) {
   if (size < 0 || size > kLargestFile) return 0;
-  const int kept = size < fileMaxBytes ? size : fileMaxBytes;
+  int kept = size < fileMaxBytes ? size : fileMaxBytes;
+  // The game reads whole records only; the page stores no more.
+  kept -= kept % fileRecordBytes;
   if (!WriteFile(WebTableBuffer(), kept)) return 0;
   Store(WebTableBuffer(), kept);
   return 1;

@@ -4,11 +4,13 @@
 // a closed tab in the middle leaves the old table or the new one.
 #pragma once
 
-// The file, and how many of its bytes count.
-void ConfigureStoredFile(const char* path, int maxBytes);
+// The file, how many of its bytes count, and the size of its records: the
+// page stores whole records only.
+void ConfigureStoredFile(const char* path, int maxBytes, int recordBytes);
 
 // The stored bytes into the file; without any, no file (the program makes
-// it, empty, as it makes a missing one).
+// it, empty, as it makes a missing one). A damaged stored table gives an
+// empty file, and the page says so.
 void PutStoredFile();
 
 // The file's bytes into storage, when they changed since last stored.

@@ -23,11 +23,28 @@ Module.durixPage = (() => {
   const kFirstLookMs = 100;
   const kUsualAmplitude = 4000;
 
+  // A speaker silent this long rests (its worklet suspended) until the next tone.
+  const kRestMs = 2000;
+  // After a rest the clocks are compared this long before the next tone is placed.
+  const kAwakeLookMs = 20;
+
   const params = new URLSearchParams(location.search);
   const canvas = document.getElementById('screen');
+  // The game's pixels at their own size; the canvas shows them at its whole
+  // factor (see durixFit in the page).
+  const source = document.createElement('canvas');
+  source.width = kWidth;
+  source.height = kHeight;
+  const sourceContext = source.getContext('2d', {alpha: false});
   const context = canvas.getContext('2d', {alpha: false});
   const playButton = document.getElementById('play');
   const againButton = document.getElementById('again');
+  const giveUpButton = document.getElementById('give-up');
+  const nameForm = document.getElementById('name-form');
+  const nameField = document.getElementById('name');
+  const yesButton = document.getElementById('yes');
+  const noButton = document.getElementById('no');
+  const note = document.getElementById('note');
   const soundButton = document.getElementById('sound');
   const fullButton = document.getElementById('full');
   const downloadButton = document.getElementById('download');
@@ -48,19 +65,55 @@ Module.durixPage = (() => {
     audioFailed: false,
     muted: false,
     captured: [],
+    stale: false,
+    controls: 0,
+    nameMirror: '',
+    tableRefused: false,
   };
 
   // --- The picture ------------------------------------------------------
+  // A rectangle of the game's pixels (in the program's memory at ptr, the
+  // whole frame) onto the canvas. A hidden page puts nothing: it shows the
+  // whole picture once when it is seen again.
   page.showFrame = (ptr, x, y, width, height) => {
     if (page.image === null || page.imagePtr !== ptr) {
       const pixels = new Uint8ClampedArray(HEAPU8.buffer, ptr, kWidth * kHeight * 4);
       page.image = new ImageData(pixels, kWidth, kHeight);
       page.imagePtr = ptr;
     }
-    context.putImageData(page.image, 0, 0, x, y, width, height);
+    if (document.hidden) {
+      page.stale = true;
+      return;
+    }
+    sourceContext.putImageData(page.image, 0, 0, x, y, width, height);
+    copyToCanvas(x, y, width, height);
     ++page.framesShown;
     if (page.firstFrameMs === 0) page.firstFrameMs = performance.now();
   };
+
+  function copyToCanvas(x, y, width, height) {
+    const factor = canvas.width / kWidth;
+    if (factor === 1) {
+      context.drawImage(source, x, y, width, height, x, y, width, height);
+      return;
+    }
+    context.imageSmoothingEnabled = false;
+    context.drawImage(source, x, y, width, height, x * factor, y * factor, width * factor,
+                      height * factor);
+  }
+
+  // The canvas took a new size (its pixels are lost then): the picture again.
+  window.durixRepaint = () => {
+    if (page.image !== null && !document.hidden) copyToCanvas(0, 0, kWidth, kHeight);
+  };
+
+  function showAgain() {
+    if (!page.stale || page.image === null) return;
+    page.stale = false;
+    sourceContext.putImageData(page.image, 0, 0);
+    copyToCanvas(0, 0, kWidth, kHeight);
+    ++page.framesShown;
+  }
 
   // A fresh program's screen, before it draws: painted once, so that the
   // canvas's first painting does not hold up the opening's tunes.
@@ -76,19 +129,6 @@ Module.durixPage = (() => {
     }
   };
 
-  // The picture at the largest whole factor of device pixels that fits,
-  // centred, black around: crisp on any display.
-  page.fit = () => {
-    const ratio = window.devicePixelRatio || 1;
-    const width = Math.floor(window.innerWidth * ratio);
-    const height = Math.floor(window.innerHeight * ratio);
-    const factor = Module._WebPlace(width, height);
-    canvas.style.width = (kWidth * factor) / ratio + 'px';
-    canvas.style.height = (kHeight * factor) / ratio + 'px';
-    canvas.style.left = Module._WebPlacedLeft() / ratio + 'px';
-    canvas.style.top = Module._WebPlacedTop() / ratio + 'px';
-  };
-
   page.toggleFullscreen = () => {
     if (document.fullscreenElement) {
       document.exitFullscreen().catch(() => {});
@@ -98,19 +138,45 @@ Module.durixPage = (() => {
   };
 
   // --- Waits --------------------------------------------------------------
-  page.sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  // While the page is hidden the program waits at its next turn for the
+  // browser until it is seen again: it draws nothing nobody sees and spends
+  // nothing. Its delays then resume from where they stopped (the game's
+  // timeline starts anew after so long a wait), the sound after them.
+  const seenAgain = [];
+  const untilSeen = () =>
+    document.hidden ? new Promise((resolve) => seenAgain.push(resolve)) : null;
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) {
+      restSpeaker();
+      return;
+    }
+    showAgain();
+    for (const resolve of seenAgain.splice(0)) resolve();
+  });
+
+  page.sleep = async (ms) => {
+    await new Promise((resolve) => setTimeout(resolve, ms));
+    await untilSeen();
+  };
 
   // A turn for the browser that timers would make last 4 ms at least.
   const channel = new MessageChannel();
   const yielded = [];
   channel.port1.onmessage = () => yielded.shift()();
-  page.yieldNow = () =>
-    new Promise((resolve) => {
+  page.yieldNow = async () => {
+    await new Promise((resolve) => {
       yielded.push(resolve);
       channel.port2.postMessage(0);
     });
+    await untilSeen();
+  };
 
-  page.waitForEvent = (ms) =>
+  page.waitForEvent = async (ms) => {
+    await waitForEventOrTime(ms);
+    await untilSeen();
+  };
+
+  const waitForEventOrTime = (ms) =>
     new Promise((resolve) => {
       const timer = setTimeout(() => {
         page.wakeWaiter = null;
@@ -128,27 +194,126 @@ Module.durixPage = (() => {
   };
 
   // --- Keys, clicks and taps ----------------------------------------------
+  // A key by its KeyboardEvent.key into the game's queue: 0 when the game
+  // does not take it, 1 when it does, 2 for the full screen switch.
+  function pushKey(key, modifiers) {
+    stringToUTF8(key, Module._WebKeyBuffer(), Module._WebKeyBufferSize());
+    return Module._WebKeyDown(modifiers);
+  }
+
+  // Keys the name field gets only as text, from an on-screen keyboard or
+  // while a word is composed: the field's input event brings them.
+  const textOnly = (event) =>
+    event.isComposing || event.keyCode === 229 || event.key === 'Unidentified' ||
+    event.key === 'Process';
+
   window.addEventListener('keydown', (event) => {
     if (!page.running) return;
+    const inField = event.target === nameField;
+    if (inField && textOnly(event)) return;
     const modifiers =
       (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
       (event.metaKey ? 8 : 0);
-    stringToUTF8(event.key, Module._WebKeyBuffer(), Module._WebKeyBufferSize());
-    const taken = Module._WebKeyDown(modifiers);
+    const taken = pushKey(event.key, modifiers);
     if (taken === 0) return;
     event.preventDefault();
     if (taken === 2 && !event.repeat) page.toggleFullscreen();
+    wakeSpeaker();
+    // The field shows what the game got, typed on a keyboard or not.
+    if (inField) {
+      if (event.key === 'Backspace') {
+        nameField.value = Array.from(nameField.value).slice(0, -1).join('');
+      } else if (Array.from(event.key).length === 1) {
+        nameField.value += event.key;
+      }
+      page.nameMirror = nameField.value;
+    }
     wake();
   });
 
+  // Text from the field, as an on-screen keyboard gives it: what changed
+  // since the game last heard goes as Backspaces and typed characters, the
+  // same keys a keyboard sends. A character the game does not take leaves
+  // the field.
+  function takeFieldText() {
+    if (!page.running || page.controls !== kControlName) return;
+    const was = Array.from(page.nameMirror);
+    const now = Array.from(nameField.value);
+    let same = 0;
+    while (same < was.length && same < now.length && was[same] === now[same]) ++same;
+    for (let i = same; i < was.length; ++i) pushKey('Backspace', 0);
+    const kept = was.slice(0, same);
+    for (let i = same; i < now.length; ++i) {
+      if (pushKey(now[i], 0) === 1) kept.push(now[i]);
+    }
+    page.nameMirror = kept.join('');
+    if (nameField.value !== page.nameMirror) nameField.value = page.nameMirror;
+    wake();
+  }
+  nameField.addEventListener('input', (event) => {
+    if (!event.isComposing) takeFieldText();
+  });
+  nameField.addEventListener('compositionend', takeFieldText);
+  nameForm.addEventListener('submit', (event) => {
+    event.preventDefault();
+    if (!page.running) return;
+    takeFieldText();
+    pushKey('Enter', 0);
+    wake();
+  });
+
+  // The controls send the keys a keyboard player presses.
+  const sendKey = (key) => (event) => {
+    // Keys go on to the game, never to a control left focused.
+    event.currentTarget.blur();
+    if (!page.running) return;
+    pushKey(key, 0);
+    wakeSpeaker();
+    wake();
+  };
+  giveUpButton.addEventListener('click', sendKey('Escape'));
+  yesButton.addEventListener('click', sendKey('y'));
+  noButton.addEventListener('click', sendKey('n'));
+
+  // What the game waits for, from the host (host/web/page_controls.h): the
+  // controls for it show, the others hide.
+  const kControlGiveUp = 1;
+  const kControlName = 2;
+  const kControlAnswer = 3;
+  page.showControls = (controls) => {
+    const focused = document.activeElement;
+    page.controls = controls;
+    giveUpButton.hidden = controls !== kControlGiveUp;
+    yesButton.hidden = noButton.hidden = controls !== kControlAnswer;
+    if (controls === kControlName) {
+      nameField.value = '';
+      page.nameMirror = '';
+      nameForm.hidden = false;
+      nameField.focus();
+    } else {
+      nameForm.hidden = true;
+      // Keys go to the page again, never to a hidden field.
+      if (focused && focused !== document.body && focused.closest('#game-row')) focused.blur();
+    }
+  };
+
+  // A click or a tap on the picture, at the game's pixel under it.
   canvas.addEventListener('pointerdown', (event) => {
     if (!page.running || event.button !== 0) return;
     event.preventDefault();
-    const ratio = window.devicePixelRatio || 1;
-    Module._WebPointerDown(Math.floor(event.clientX * ratio), Math.floor(event.clientY * ratio));
+    const rect = canvas.getBoundingClientRect();
+    const x = Math.floor(((event.clientX - rect.left) * kWidth) / rect.width);
+    const y = Math.floor(((event.clientY - rect.top) * kHeight) / rect.height);
+    if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
+    Module._WebPointerDown(x, y, event.pointerType === 'touch' ? 1 : 0);
+    wakeSpeaker();
     wake();
   });
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+  // A tap on the picture while the name is asked keeps the field's keyboard.
+  canvas.addEventListener('click', () => {
+    if (page.controls === kControlName) nameField.focus();
+  });
 
   // --- The speaker ----------------------------------------------------------
   // Tone changes come stamped with the game's time (performance.now, in µs);
@@ -161,7 +326,7 @@ Module.durixPage = (() => {
   // audio device can take the page half a second, so the screen is painted
   // first. Without Web Audio the game plays silent.
   let audioStarting = null;
-  page.speakerReady = () => page.audio !== null || page.audioFailed;
+  page.speakerReady = () => page.audioFailed || (page.audio !== null && !page.audio.resting);
   page.waitForSpeaker = async () => {
     if (audioStarting === null) {
       audioStarting = (async () => {
@@ -174,7 +339,66 @@ Module.durixPage = (() => {
       })();
     }
     await audioStarting;
+    await wakeSpeaker();
   };
+
+  // A silent speaker rests: its worklet no longer runs, nor the comparing of
+  // the clocks. The audio clock stands still meanwhile, so on waking the
+  // clocks are compared afresh before the next tone is placed; the program
+  // waits for that (host: SetTone), and its timeline starts anew from there.
+  function restSpeaker() {
+    const audio = page.audio;
+    if (audio === null || audio.resting) return;
+    audio.resting = true;
+    clearInterval(audio.observer);
+    audio.context.suspend().catch(() => {});
+  }
+
+  // The program has ended: the audio device is let go altogether; the next
+  // program's first tone starts it anew, after the Play button's press.
+  function closeSpeaker() {
+    const audio = page.audio;
+    if (audio === null) return;
+    clearInterval(audio.observer);
+    page.audio = null;
+    audioStarting = null;
+    audio.context.close().catch(() => {});
+  }
+
+  let waking = null;
+  // Woken by the player's keys and taps too, as a tone is likely to follow.
+  function wakeSpeaker() {
+    const audio = page.audio;
+    if (audio === null || !audio.resting || document.hidden) return waking;
+    if (waking === null) {
+      waking = (async () => {
+        try {
+          await audio.context.resume();
+        } catch (e) {
+          // Sounds as it can.
+        }
+        audio.leads = [];
+        audio.anchored = false;
+        for (const end = performance.now() + kAwakeLookMs; performance.now() < end; ) {
+          observeLead(audio);
+          await new Promise((resolve) => setTimeout(resolve, 4));
+        }
+        audio.lastToneMs = performance.now();
+        audio.resting = false;
+        audio.observer = setInterval(() => watchSpeaker(audio), kObserveMs);
+        waking = null;
+        if (page.audio !== audio) return;  // closed meanwhile
+        if (document.hidden || !page.running) restSpeaker();
+      })();
+    }
+    return waking;
+  }
+
+  function watchSpeaker(audio) {
+    const now = observeLead(audio);
+    const silent = !audio.sounding && audio.lastFrame <= now.frame;
+    if (silent && performance.now() - audio.lastToneMs > kRestMs) restSpeaker();
+  }
 
   async function startAudio() {
     if (typeof AudioWorkletNode == 'undefined') return;
@@ -203,6 +427,9 @@ Module.durixPage = (() => {
       lead: 0,
       lastFrame: 0,
       sounding: false,
+      lastToneMs: performance.now(),
+      resting: false,
+      observer: 0,
     };
     await audioContext.resume();
     // The clocks are compared now and then while the page lives, and often
@@ -211,7 +438,7 @@ Module.durixPage = (() => {
       observeLead(page.audio);
       await new Promise((resolve) => setTimeout(resolve, 4));
     }
-    setInterval(() => observeLead(page.audio), kObserveMs);
+    page.audio.observer = setInterval(() => watchSpeaker(page.audio), kObserveMs);
   }
 
   // How far the audio thread's position runs ahead of the game's clock, in
@@ -249,6 +476,7 @@ Module.durixPage = (() => {
     const frame = Math.floor(((atUs + kLatencyUs) * audio.rate) / 1e6 + audio.lead);
     audio.lastFrame = frame;
     audio.sounding = hz !== 0;
+    audio.lastToneMs = performance.now();
     audio.node.port.postMessage({frame: frame, hz: hz});
   };
 
@@ -331,6 +559,7 @@ Module.durixPage = (() => {
 
   page.programEnded = (status, text) => {
     page.running = false;
+    closeSpeaker();
     console.log(text);
     finalText.textContent = status === 0 ? text : 'The game stopped: its table could not be kept.';
     page.ended = true;
@@ -339,7 +568,14 @@ Module.durixPage = (() => {
   // --- The table: download and load ---------------------------------------
   // The table between visits: one key, written whole in one step. A browser
   // that refuses its storage (some private modes) keeps it for the visit.
+  // A browser that would not keep it (storage full or blocked, some private
+  // modes) keeps it for the visit, and the player is told, with the download
+  // at hand.
   const kStorageKey = 'durix-results';
+  const kRefused =
+      'This browser did not keep the results table: it lasts for this visit. ' +
+      'Use "Download DURIX.RES" to keep it.';
+  const kDamaged = 'The results table kept in this browser was damaged: it starts anew.';
   page.readStored = (out, size) => {
     let text = null;
     try {
@@ -348,16 +584,37 @@ Module.durixPage = (() => {
       return 0;
     }
     if (text === null) return 0;
+    // Longer than the page ever writes: no table of the page's.
+    if (text.length >= size) return 2;
     stringToUTF8(text, out, size);
     return 1;
   };
+  let persistAsked = false;
   page.writeStored = (text) => {
     try {
       localStorage.setItem(kStorageKey, text);
     } catch (e) {
-      // The table stays for this visit.
+      page.tableRefused = true;
+      showNote(kRefused);
+      return;
+    }
+    if (page.tableRefused) {
+      page.tableRefused = false;
+      showNote('');
+    }
+    // Kept, and not to be cleared quietly when the browser needs room.
+    if (!persistAsked && navigator.storage && navigator.storage.persist) {
+      persistAsked = true;
+      navigator.storage.persist().catch(() => {});
     }
   };
+  page.storedTableDamaged = () => showNote(kDamaged);
+
+  function showNote(text) {
+    note.textContent = text;
+    note.hidden = text === '';
+    window.durixFit();
+  }
 
   // The table file's bytes as they stand, null when there is none yet.
   page.tableBytes = () => {
@@ -405,10 +662,14 @@ Module.durixPage = (() => {
 
   Module.onRuntimeInitialized = () => {
     page.runtimeReadyMs = performance.now();
-    page.fit();
-    window.addEventListener('resize', page.fit);
-    document.addEventListener('fullscreenchange', page.fit);
   };
+
+  // Kept for playing offline: the service worker holds the page's files.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js').catch(() => {});
+    });
+  }
 
   return page;
 })();
