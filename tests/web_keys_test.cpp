@@ -10,15 +10,15 @@
 
 namespace {
 
-constexpr WebKeyAction kNone = WebKeyAction::kNone;
-constexpr WebKeyAction kChar = WebKeyAction::kCharacter;
-constexpr WebKeyAction kScan = WebKeyAction::kScanCode;
-constexpr WebKeyAction kFull = WebKeyAction::kFullscreen;
+constexpr KeyAction kNone = KeyAction::kNone;
+constexpr KeyAction kChar = KeyAction::kCharacter;
+constexpr KeyAction kScan = KeyAction::kScanCode;
+constexpr KeyAction kFull = KeyAction::kFullscreen;
 
 struct KeyCase {
   const char* key;
   unsigned modifiers;
-  WebKeyAction action;
+  KeyAction action;
   std::uint8_t code;
 };
 
@@ -93,7 +93,7 @@ class WebKeyTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(WebKeyTest, Translates) {
   const KeyCase& c = GetParam();
-  const WebKey key = TranslateWebKey(c.key, c.modifiers);
+  const TranslatedKey key = TranslateWebKey(c.key, c.modifiers);
   EXPECT_EQ(key.action, c.action) << "key \"" << c.key << "\" modifiers " << c.modifiers;
   EXPECT_EQ(key.code, c.code) << "key \"" << c.key << "\" modifiers " << c.modifiers;
 }

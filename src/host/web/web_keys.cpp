@@ -35,24 +35,24 @@ char32_t SingleCharacter(const char* key) {
 
 }  // namespace
 
-WebKey TranslateWebKey(const char* key, unsigned modifiers) {
+TranslatedKey TranslateWebKey(const char* key, unsigned modifiers) {
   const bool alt = (modifiers & kWebAlt) != 0;
   const bool ctrl = (modifiers & kWebCtrl) != 0;
-  if (std::strcmp(key, "F11") == 0) return {WebKeyAction::kFullscreen, 0};
-  if (alt && !ctrl && std::strcmp(key, "Enter") == 0) return {WebKeyAction::kFullscreen, 0};
+  if (std::strcmp(key, "F11") == 0) return {KeyAction::kFullscreen, 0};
+  if (alt && !ctrl && std::strcmp(key, "Enter") == 0) return {KeyAction::kFullscreen, 0};
   const bool altGr = alt && ctrl;
-  if ((modifiers & kWebMeta) != 0 || ((alt || ctrl) && !altGr)) return {WebKeyAction::kNone, 0};
+  if ((modifiers & kWebMeta) != 0 || ((alt || ctrl) && !altGr)) return {KeyAction::kNone, 0};
   if (std::strcmp(key, "Tab") == 0) {
-    if ((modifiers & kWebShift) != 0) return {WebKeyAction::kScanCode, kScanShiftTab};
-    return {WebKeyAction::kCharacter, kKeyTab};
+    if ((modifiers & kWebShift) != 0) return {KeyAction::kScanCode, kScanShiftTab};
+    return {KeyAction::kCharacter, kKeyTab};
   }
   for (const NamedKey& named : kNamedKeys) {
     if (std::strcmp(named.name, key) != 0) continue;
-    if (named.character != 0) return {WebKeyAction::kCharacter, named.character};
-    return {WebKeyAction::kScanCode, named.scanCode};
+    if (named.character != 0) return {KeyAction::kCharacter, named.character};
+    return {KeyAction::kScanCode, named.scanCode};
   }
   // Characters the code page lacks are dropped; the game could not show them.
   const std::uint8_t character = UnicodeToCp437(SingleCharacter(key));
-  if (character != 0) return {WebKeyAction::kCharacter, character};
-  return {WebKeyAction::kNone, 0};
+  if (character != 0) return {KeyAction::kCharacter, character};
+  return {KeyAction::kNone, 0};
 }

@@ -5,17 +5,7 @@
 
 #include <cstdint>
 
-enum class WebKeyAction : std::uint8_t {
-  kNone,        // not the game's: the browser keeps it (shortcuts, F5, F12)
-  kCharacter,   // a key with a character, code
-  kScanCode,    // an extended key by its scan code, code
-  kFullscreen,  // the page goes full screen or back; the game never sees it
-};
-
-struct WebKey {
-  WebKeyAction action;
-  std::uint8_t code;
-};
+#include "host/host_key.h"
 
 // The modifiers held with the key.
 constexpr unsigned kWebShift = 1;
@@ -27,4 +17,6 @@ constexpr unsigned kWebMeta = 8;
 // (Shift and Caps Lock already applied), as the desktop's text input does.
 // Keys with Ctrl, Alt or Meta stay the browser's, except Ctrl+Alt, which
 // types the third character of a key on some keyboards (AltGr).
-WebKey TranslateWebKey(const char* key, unsigned modifiers);
+// kNone: not the game's, the browser keeps it (shortcuts, F5, F12); the page
+// has no mute key of its own (its "Sound on" button does that).
+TranslatedKey TranslateWebKey(const char* key, unsigned modifiers);

@@ -4,7 +4,6 @@
 #include <emscripten.h>
 
 #include "host/web/web_keys.h"
-#include "pc/keyboard.h"
 #include "pc/mouse.h"
 
 namespace {
@@ -26,20 +25,11 @@ EMSCRIPTEN_KEEPALIVE int WebKeyBufferSize() {
 // The key in the buffer was pressed: 0 when it is not the game's (the
 // browser keeps it), 1 when the game got it, 2 for the full screen switch.
 EMSCRIPTEN_KEEPALIVE int WebKeyDown(unsigned modifiers) {
-  const WebKey key = TranslateWebKey(keyName, modifiers);
-  switch (key.action) {
-    case WebKeyAction::kCharacter:
-      PushCharKey(key.code);
-      return 1;
-    case WebKeyAction::kScanCode:
-      PushScanKey(key.code);
-      return 1;
-    case WebKeyAction::kFullscreen:
-      return 2;
-    case WebKeyAction::kNone:
-      break;
-  }
-  return 0;
+  const TranslatedKey key = TranslateWebKey(keyName, modifiers);
+  if (key.action == KeyAction::kFullscreen) return 2;
+  if (key.action == KeyAction::kNone) return 0;
+  QueueTranslatedKey(key);  // a full queue drops it, as the old keyboard did
+  return 1;
 }
 
 // A left click or a tap at screen pixel (x, y) of the picture; finger: a
