@@ -26,8 +26,9 @@ wt_log "$(cat "$WT_DIR/compare.txt")"
 # through the 2.25 scale, and one in the black beside the picture (nothing).
 xdotool mousemove 100 500 click 1
 xdotool mousemove $(( 240 + (364 * 1440 + 720) / 640 )) $(( (160 * 1080 + 540) / 480 )) click 1
+# The computer answers at once and may turn the bracketed disc back: the
+# player's own disc is the proof.
 wt_wait_box_color $(wt_disc_box 6 4) "$WT_LIGHT_CYAN"
-wt_wait_box_color $(wt_disc_box 5 4) "$WT_LIGHT_CYAN"  # the bracketed disc turned
 wt_log "a click at 2.25 times played on cell 6,4"
 
 wt_close_window
