@@ -169,7 +169,8 @@ async function measureCpu(browser, url) {
   const lines = [];
   const show = (what, m, still) => lines.push(
     `  ${what.padEnd(32)} the whole browser ${m.all.toFixed(1).padStart(5)} % of a core ` +
-    `(${(m.all - still).toFixed(1).padStart(5)} above the still canvas), main thread ${m.main.toFixed(1)} %`);
+    `(${(m.all - still).toFixed(1).padStart(5)} above the still canvas), main thread ${m.main.toFixed(1)} %, ` +
+    `${m.frames.toFixed(1)} frames/s`);
   // The opening's tunes over, the cursor blinks for the first move, the
   // speaker at rest after its silent seconds: the player thinks.
   await until(() => browser.evaluate('Module.durixPage.audio !== null && Module.durixPage.audio.resting'), 30,

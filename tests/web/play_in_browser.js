@@ -199,10 +199,32 @@ async function hiddenAWhile(browser) {
   console.log(`hidden: nothing put for 1.5 s, the speaker resting${hidden.stale ? ', the picture put whole when seen again' : ''}`);
 }
 
+// The speaker rests while the player thinks (its worklet renders nothing)
+// and wakes for the next sound: a tap on an occupied cell, the sweep.
+async function speakerRests(browser, url) {
+  await browser.navigate(url + '?capture');
+  await pressPlayIn(browser, true)('play');
+  await until('the speaker at rest', 30, () => browser.evaluate(
+    'Module.durixPage.audio !== null && Module.durixPage.audio.resting'));
+  const resting = await browser.evaluate('Module.durixPage.captured.length');
+  await sleep(1000);
+  if ((await browser.evaluate('Module.durixPage.captured.length')) !== resting) fail('the resting speaker renders');
+  const rect = await browser.evaluate(
+    "(() => { const r = document.getElementById('screen').getBoundingClientRect(); return [r.left, r.top, r.width / 640]; })()");
+  // The middle of the face of cell (4, 4), the human's disc.
+  await browser.click(rect[0] + (292 + 0.5) * rect[2], rect[1] + (169 + 0.5) * rect[2], {touch: true});
+  const heard = await until('the sweep after the rest', 10, () => browser.evaluate(`(() => {
+    let loud = 0;
+    for (const chunk of Module.durixPage.captured.slice(${resting})) for (const v of chunk) if (v !== 0) ++loud;
+    return loud > 0 && !Module.durixPage.audio.resting ? loud : 0; })()`));
+  console.log(`speaker: at rest while the player thinks, awake for the next sound (${heard} samples of it)`);
+}
+
 // A damaged stored table, then a browser that keeps nothing.
 async function storageRun(url) {
   await withBrowser('storage', async (browser, seen) => {
     await setPhone(browser, {width: kPhone.width, height: kPhone.height});
+    await speakerRests(browser, url);
     await browser.navigate(url);
     // A megabyte of junk where the table is kept: a damaged table.
     await browser.evaluate(`localStorage.setItem('${kStorageKey}', 'QUJD'.repeat(262144))`);

@@ -52,9 +52,10 @@ constexpr std::int64_t kLongestBusyUs = 16'000;
 // may then end a little late, as the running deadline catches up with the
 // next ones, so the page sleeps whole milliseconds, never spins, and wakes at
 // most once a slice, the short delays of the cursor's blink taken together.
-// The slice stays well within kResyncUs, so the game keeps its pace.
+// The slice, with a millisecond of rounding and one of a timer's lateness,
+// stays within kResyncUs, so the game keeps its pace.
 constexpr std::int64_t kQuietAfterUs = 200'000;
-constexpr std::int64_t kQuietSliceUs = 16'000;
+constexpr std::int64_t kQuietSliceUs = 20'000;
 // A key wait wakes now and then anyway.
 constexpr int kKeyWaitTimeoutMs = 500;
 

@@ -326,7 +326,8 @@ Module.durixPage = (() => {
   // audio device can take the page half a second, so the screen is painted
   // first. Without Web Audio the game plays silent.
   let audioStarting = null;
-  page.speakerReady = () => page.audioFailed || (page.audio !== null && !page.audio.resting);
+  page.speakerReady = () =>
+    page.audioFailed || (page.audio !== null && (!page.audio.resting || page.audio.refused));
   page.waitForSpeaker = async () => {
     if (audioStarting === null) {
       audioStarting = (async () => {
@@ -367,15 +368,28 @@ Module.durixPage = (() => {
 
   let waking = null;
   // Woken by the player's keys and taps too, as a tone is likely to follow.
+  // A browser may keep a speaker from sounding again until the player next
+  // presses something: the program then plays on silent rather than wait
+  // (the speaker counts as ready, its tones dropped), and the next key or
+  // tap wakes it.
+  const kWakeLimitMs = 500;
   function wakeSpeaker() {
     const audio = page.audio;
     if (audio === null || !audio.resting || document.hidden) return waking;
     if (waking === null) {
       waking = (async () => {
-        try {
-          await audio.context.resume();
-        } catch (e) {
-          // Sounds as it can.
+        const resumed = await Promise.race([
+          audio.context.resume().then(() => true, () => false),
+          new Promise((resolve) => setTimeout(() => resolve(false), kWakeLimitMs)),
+        ]);
+        if (page.audio !== audio) {
+          waking = null;  // closed meanwhile
+          return;
+        }
+        if (!resumed || audio.context.state !== 'running') {
+          audio.refused = true;
+          waking = null;
+          return;
         }
         audio.leads = [];
         audio.anchored = false;
@@ -383,11 +397,12 @@ Module.durixPage = (() => {
           observeLead(audio);
           await new Promise((resolve) => setTimeout(resolve, 4));
         }
+        waking = null;
+        if (page.audio !== audio) return;
         audio.lastToneMs = performance.now();
         audio.resting = false;
+        audio.refused = false;
         audio.observer = setInterval(() => watchSpeaker(audio), kObserveMs);
-        waking = null;
-        if (page.audio !== audio) return;  // closed meanwhile
         if (document.hidden || !page.running) restSpeaker();
       })();
     }
@@ -429,6 +444,7 @@ Module.durixPage = (() => {
       sounding: false,
       lastToneMs: performance.now(),
       resting: false,
+      refused: false,
       observer: 0,
     };
     await audioContext.resume();
@@ -462,7 +478,8 @@ Module.durixPage = (() => {
 
   page.setTone = (hz, atUs) => {
     const audio = page.audio;
-    if (audio === null) return;
+    // No speaker, or one at rest that could not be woken: silent.
+    if (audio === null || audio.resting) return;
     // The two clocks are tied when the first tone comes, and tied again when
     // they have drifted apart, but only while silent with nothing pending,
     // so that no tone is shifted in its middle.
