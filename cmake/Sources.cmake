@@ -72,6 +72,7 @@ set(DURIX_WEB_LOGIC_SOURCES
 
 # The page's host: the only C++ that talks to the browser (browser build only).
 set(DURIX_WEB_HOST_SOURCES
+  src/host/web/browser/page_bridge.cpp
   src/host/web/browser/web_host.cpp
   src/host/web/browser/web_input.cpp
   src/host/web/browser/web_storage.cpp)

@@ -1,5 +1,6 @@
-# The browser build (emcmake cmake): the game's own code and the page's host, into index.html, index.js, index.wasm and the speaker's worklet
-# (speaker.js) in DURIX_WEB_OUTPUT. Nothing of SDL, libpng, X11 or the tests.
+# The browser build (emcmake cmake): the game's own code and the page's host,
+# into index.html, index.js, index.wasm and the speaker's worklet (speaker.js)
+# in DURIX_WEB_OUTPUT. Nothing of SDL, libpng, X11 or the tests.
 set(DURIX_WEB_OUTPUT ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page's files go")
 
 set(gen ${CMAKE_BINARY_DIR}/generated)

@@ -1,5 +1,6 @@
 #include "results/results_file_system.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
@@ -65,12 +66,24 @@ int ResultsFileSystem::Flock(int fd, int operation) {
 ssize_t ResultsFileSystem::Readlink(const char* path, char* buffer, std::size_t size) {
   return ::readlink(path, buffer, size);
 }
+#ifdef __EMSCRIPTEN__
+// The page's file system in memory keeps no extended attributes.
+ssize_t ResultsFileSystem::Flistxattr(int, char*, std::size_t) {
+  errno = ENOTSUP;
+  return -1;
+}
+ssize_t ResultsFileSystem::Fgetxattr(int, const char*, void*, std::size_t) {
+  errno = ENOTSUP;
+  return -1;
+}
+#else
 ssize_t ResultsFileSystem::Flistxattr(int fd, char* names, std::size_t size) {
   return ::flistxattr(fd, names, size);
 }
 ssize_t ResultsFileSystem::Fgetxattr(int fd, const char* name, void* value, std::size_t size) {
   return ::fgetxattr(fd, name, value, size);
 }
+#endif
 
 std::int64_t ResultsFileSystem::MonotonicUs() {
   timespec now{};

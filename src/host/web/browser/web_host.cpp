@@ -4,43 +4,18 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
+#include "host/frame_pacer.h"
+#include "host/web/browser/page_bridge.h"
 #include "host/web/browser/web_storage.h"
 #include "host/web/page_controls.h"
-#include "pc/console.h"
-#include "pc/dirty_region.h"
-#include "pc/graphics.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/render.h"
 #include "pc/speaker.h"
 
-// The page's side of each call is in page.js.
-// clang-format off
-EM_JS(void, JsShowFrame, (const void* rgba, int x, int y, int width, int height),
-      { Module.durixPage.showFrame(rgba, x, y, width, height); });
-EM_JS(void, JsSetTone, (int hz, double atUs), { Module.durixPage.setTone(hz, atUs); });
-EM_JS(int, JsSpeakerReady, (), { return Module.durixPage.speakerReady(); });
-EM_ASYNC_JS(void, JsWaitForSpeaker, (), { await Module.durixPage.waitForSpeaker(); });
-EM_ASYNC_JS(void, JsSleep, (int ms), { await Module.durixPage.sleep(ms); });
-EM_ASYNC_JS(void, JsYield, (), { await Module.durixPage.yieldNow(); });
-EM_ASYNC_JS(void, JsWaitForEvent, (int ms), { await Module.durixPage.waitForEvent(ms); });
-EM_ASYNC_JS(void, JsWaitForPlay, (), { await Module.durixPage.waitForPlay(); });
-EM_ASYNC_JS(void, JsShowFirst, (const void* rgba), { await Module.durixPage.showFirst(rgba); });
-EM_JS(void, JsShowControls, (int controls), { Module.durixPage.showControls(controls); });
-EM_JS(void, JsProgramEnded, (int status, const char* text),
-      { Module.durixPage.programEnded(status, UTF8ToString(text)); });
-// clang-format on
-
 namespace {
 
-constexpr std::int64_t kNoDeadline = std::numeric_limits<std::int64_t>::max();
-// About one display refresh: no point in showing frames more often.
-constexpr std::int64_t kFrameIntervalUs = 16'000;
-// The text cursor is drawn by RenderScreen from the time; redraw at this pace
-// while a line is read so it blinks.
-constexpr std::int64_t kCursorPhaseUs = 125'000;
 // Browser timers keep whole milliseconds, and often 4 of them at least; a
 // shorter rest is spun. Oversleeping costs nothing lasting: the delays keep
 // their running deadline, and the sound its timeline.
@@ -56,8 +31,6 @@ constexpr std::int64_t kLongestBusyUs = 16'000;
 // stays within kResyncUs, so the game keeps its pace.
 constexpr std::int64_t kQuietAfterUs = 200'000;
 constexpr std::int64_t kQuietSliceUs = 20'000;
-// A key wait wakes now and then anyway.
-constexpr int kKeyWaitTimeoutMs = 500;
 
 class WebHost : public Host {
  public:
@@ -67,6 +40,7 @@ class WebHost : public Host {
   void PumpEvents() override;
   void WaitForInput() override;
   void SetTone(std::uint16_t hz, std::int64_t atUs) override;
+  void FileWritten(const char* path) override;
 
   void Restart();
 
@@ -75,11 +49,7 @@ class WebHost : public Host {
   void OfferControls();
   void Yield();
 
-  bool shownOnce = false;
-  std::uint32_t shownVersion = 0;
-  std::int64_t shownPhase = -1;
-  std::int64_t lastShownUs = 0;
-  std::int64_t lastDelayUs = 0;  // when the last delay ended
+  FramePacer pacer;
   std::int64_t lastYieldUs = 0;
   bool sounding = false;
   std::int64_t silentSinceUs = 0;  // the timeline's time of the last tone off
@@ -92,58 +62,34 @@ std::uint32_t frame[kFrameWidth * kFrameHeight];
 // The same frame as the canvas takes it: red, green, blue, opacity.
 std::uint8_t canvasPixels[kFrameWidth * kFrameHeight * 4];
 
-// Converts a rectangle of the frame into the canvas's pixels; returns the part
-// whose pixels changed (empty when none did). The cursor's outline is drawn
-// red and white a hundred times a second, but a frame catches it in another
-// colour only now and then: most rectangles need not be put at all.
-ScreenRect ConvertRect(const ScreenRect& r) {
-  ScreenRect changed = {r.x1, r.y1, r.x0, r.y0};  // empty until a pixel differs
+// Converts a rectangle of the frame into the canvas's pixels.
+void ConvertRect(const ScreenRect& r) {
   for (int y = r.y0; y < r.y1; ++y) {
     for (int x = r.x0; x < r.x1; ++x) {
       const std::uint32_t rgb = frame[y * kFrameWidth + x];
       std::uint8_t* out = canvasPixels + (y * kFrameWidth + x) * 4;
-      const std::uint8_t red = static_cast<std::uint8_t>(rgb >> 16);
-      const std::uint8_t green = static_cast<std::uint8_t>(rgb >> 8);
-      const std::uint8_t blue = static_cast<std::uint8_t>(rgb);
-      if (out[0] == red && out[1] == green && out[2] == blue && out[3] == 255) continue;
-      out[0] = red;
-      out[1] = green;
-      out[2] = blue;
+      out[0] = static_cast<std::uint8_t>(rgb >> 16);
+      out[1] = static_cast<std::uint8_t>(rgb >> 8);
+      out[2] = static_cast<std::uint8_t>(rgb);
       out[3] = 255;
-      if (x < changed.x0) changed.x0 = x;
-      if (x >= changed.x1) changed.x1 = x + 1;
-      if (y < changed.y0) changed.y0 = y;
-      changed.y1 = y + 1;
     }
   }
-  return changed;
 }
 
-// Shows the screen when it changed: at most once a display refresh inside
-// delays, where the screen changes every few milliseconds.
+// Shows the screen when the frame policy says so: only the rectangles whose
+// pixels look different are put to the canvas.
 void WebHost::ShowIfDue(std::int64_t deadline) {
   const std::int64_t now = NowUs();
-  const std::int64_t phase = gConsole.reading ? now / kCursorPhaseUs : -1;
-  const bool changed = !shownOnce || gScreenVersion != shownVersion || phase != shownPhase;
-  if (!changed) return;
-  if (deadline != kNoDeadline && now - lastShownUs < kFrameIntervalUs) return;
-  // Only what changed is converted and shown: the rectangles the drawing
-  // touched, and the text cursor's cell when its blink turned.
+  if (!pacer.Due(now, deadline)) return;
   ScreenRect rects[kFrameRectSlots];
-  const int count = TakeFrameRects(rects, phase != shownPhase, !shownOnce);
+  bool whole = false;
+  const int count = pacer.TakeFrame(frame, now, rects, whole);
   for (int i = 0; i < count; ++i) {
-    const ScreenRect r = ClipToScreen(rects[i]);
-    if (IsEmptyRect(r)) continue;
-    RenderScreenRect(frame, r, now);
-    const ScreenRect changed = ConvertRect(r);
-    if (IsEmptyRect(changed)) continue;
-    JsShowFrame(canvasPixels, changed.x0, changed.y0, changed.x1 - changed.x0,
-                changed.y1 - changed.y0);
+    const ScreenRect& r = rects[i];
+    ConvertRect(r);
+    JsShowFrame(canvasPixels, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
   }
-  shownVersion = gScreenVersion;
-  shownPhase = phase;
-  shownOnce = true;
-  lastShownUs = NowUs();
+  pacer.NoteShown(now, NowUs(), !whole && count > 0);
 }
 
 // A fresh program's screen, shown whole before the program draws: the page
@@ -151,17 +97,17 @@ void WebHost::ShowIfDue(std::int64_t deadline) {
 // warms up now rather than in the middle of the opening's tunes, where the
 // delay would put the sound out of step.
 void WebHost::Restart() {
-  RenderScreen(frame, NowUs());
+  pacer.Restart();
+  const std::int64_t now = NowUs();
+  ScreenRect rects[kFrameRectSlots];
+  bool whole = false;
+  pacer.TakeFrame(frame, now, rects, whole);
   ConvertRect({0, 0, kFrameWidth, kFrameHeight});
   JsShowFirst(canvasPixels);
   offered = PageControls::kNone;
   OfferControls();
-  ClearDirtyRegion();
-  shownOnce = true;
-  shownVersion = gScreenVersion;
-  shownPhase = -1;
-  lastShownUs = NowUs();
-  lastYieldUs = lastShownUs;
+  lastYieldUs = NowUs();
+  pacer.NoteShown(now, lastYieldUs, false);
 }
 
 // The page's controls for a player without a keyboard follow what the game
@@ -180,9 +126,10 @@ void WebHost::Yield() {
 }
 
 void WebHost::WaitUntil(std::int64_t timeUs) {
-  lastDelayUs = NowUs();
+  const std::int64_t startUs = NowUs();
+  pacer.NoteDelay(startUs);
   OfferControls();
-  const bool quiet = !sounding && lastDelayUs - silentSinceUs >= kQuietAfterUs;
+  const bool quiet = !sounding && startUs - silentSinceUs >= kQuietAfterUs;
   for (;;) {
     const std::int64_t now = NowUs();
     if (now >= timeUs) break;
@@ -220,29 +167,26 @@ void WebHost::SetTone(std::uint16_t hz, std::int64_t atUs) {
   JsSetTone(hz, static_cast<double>(atUs));
 }
 
+// The table is written: into the browser's storage with it, so that a reload
+// or a closed tab from now on keeps it.
+void WebHost::FileWritten(const char* /*path*/) {
+  StoreFileIfChanged();
+}
+
 void WebHost::PumpEvents() {
   // Keys and clicks come in as the page receives them; the page needs its
   // turn to receive them, though, when the game polls without delays.
   const std::int64_t now = NowUs();
   OfferControls();
   if (now - lastYieldUs >= kLongestBusyUs) Yield();
-  // A loop that also delays (the cursor blink) gets its frames there.
-  if (now - lastDelayUs < kFrameIntervalUs) return;
-  if (now - lastShownUs >= kFrameIntervalUs) ShowIfDue(kNoDeadline);
+  if (pacer.PollShows(NowUs())) ShowIfDue(kNoDeadline);
 }
 
 void WebHost::WaitForInput() {
   OfferControls();
   while (!KeyQueued() && !ClickQueued()) {
     ShowIfDue(kNoDeadline);
-    // The game has written its table by the time it waits for a key.
-    StoreFileIfChanged();
-    int timeoutMs = kKeyWaitTimeoutMs;
-    if (gConsole.reading) {
-      const std::int64_t now = NowUs();
-      timeoutMs = static_cast<int>((kCursorPhaseUs - now % kCursorPhaseUs) / 1000) + 1;
-    }
-    JsWaitForEvent(timeoutMs);
+    JsWaitForEvent(pacer.KeyWaitTimeoutMs(NowUs()));
     lastYieldUs = NowUs();
   }
 }
@@ -269,7 +213,6 @@ void StartProgramScreen() {
 }
 
 void ShowProgramEnd(int status, const char* text) {
-  StoreFileIfChanged();
   JsShowControls(static_cast<int>(PageControls::kNone));
   JsProgramEnded(status, text);
 }

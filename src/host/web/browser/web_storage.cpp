@@ -7,16 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/web/browser/page_bridge.h"
 #include "host/web/stored_table.h"
-
-// The page's side is in page.js: the stored text into out, 0 for none, 2
-// for a value too long for out (a damaged table); the write says whether
-// the browser kept it; the page tells the player of a damaged table.
-// clang-format off
-EM_JS(int, JsReadStored, (char* out, int size), { return Module.durixPage.readStored(out, size); });
-EM_JS(void, JsWriteStored, (const char* text), { Module.durixPage.writeStored(UTF8ToString(text)); });
-EM_JS(void, JsStoredTableDamaged, (), { Module.durixPage.storedTableDamaged(); });
-// clang-format on
 
 namespace {
 

@@ -1,7 +1,9 @@
 // The page around the game: the canvas and its place, the buttons, the page's
 // events into the game, the speaker's worklet, and the waits of the game.
 // Loaded before the program (Emscripten's --pre-js); the C++ side of the web
-// host calls Module.durixPage.
+// host calls Module.durixPage. Every call across, both ways, is listed in
+// src/host/web/browser/page_bridge.h; the constants below that the program
+// also has are held equal to its own by tests/web_page_constants_test.cpp.
 'use strict';
 
 var Module = typeof Module != 'undefined' ? Module : {};

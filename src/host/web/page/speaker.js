@@ -28,7 +28,7 @@ class DurixSpeaker extends AudioWorkletProcessor {
     this.next = 0;
     this.phase = 0;
     this.increment = 0;
-    this.amplitude = 4000;
+    this.amplitude = 0;  // silent until the page says how loud (it does at once)
     this.capture = null;
     this.captured = 0;
     this.port.onmessage = (event) => {
