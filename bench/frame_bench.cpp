@@ -13,7 +13,7 @@ namespace {
 
 // The board cursor's outline cell: 42 x 32 screen pixels, 84 x 64 at twice.
 constexpr ScreenRect kCursorCell = {300, 200, 342, 232};
-constexpr ScreenRect kWholeFrame = {0, 0, kFrameWidth, kFrameHeight};
+constexpr ScreenRect kWholeFrame = {0, 0, kScreenWidth, kScreenHeight};
 
 void FillGraphics() {
   gScreenMode = ScreenMode::kGraphics;
@@ -36,7 +36,7 @@ void FillConsole() {
 
 void BM_RenderGraphics(benchmark::State& state, ScreenRect rect) {
   FillGraphics();
-  std::vector<std::uint32_t> rgb(kFrameWidth * kFrameHeight);
+  std::vector<std::uint32_t> rgb(kScreenWidth * kScreenHeight);
   for (auto _ : state) {
     RenderScreenRect(rgb.data(), rect, 0);
     benchmark::DoNotOptimize(rgb.data());
@@ -48,7 +48,7 @@ BENCHMARK_CAPTURE(BM_RenderGraphics, BoardCursorCell, kCursorCell);
 void BM_RenderConsole(benchmark::State& state, bool wholeScreen) {
   FillConsole();
   const ScreenRect rect = wholeScreen ? kWholeFrame : TextCursorRect();
-  std::vector<std::uint32_t> rgb(kFrameWidth * kFrameHeight);
+  std::vector<std::uint32_t> rgb(kScreenWidth * kScreenHeight);
   for (auto _ : state) {
     RenderScreenRect(rgb.data(), rect, 0);
     benchmark::DoNotOptimize(rgb.data());
@@ -59,7 +59,7 @@ BENCHMARK_CAPTURE(BM_RenderConsole, WholeScreen, true);
 BENCHMARK_CAPTURE(BM_RenderConsole, TextCursorCell, false);
 
 void BM_Scale(benchmark::State& state, int width, int height, ScreenRect rect) {
-  std::vector<std::uint32_t> rgb(kFrameWidth * kFrameHeight);
+  std::vector<std::uint32_t> rgb(kScreenWidth * kScreenHeight);
   for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint32_t>(i * 2654435761u);
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
   const PixelSurface surface = {pixels.data(), width, height, width};

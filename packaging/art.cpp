@@ -104,16 +104,16 @@ bool DrawArtScene(ScriptedHost* host) {
 }
 
 Picture CaptureScreen(int factor) {
-  static std::uint32_t frame[kFrameWidth * kFrameHeight];
+  static std::uint32_t frame[kScreenWidth * kScreenHeight];
   RenderScreen(frame, 0);
   Picture picture;
-  picture.width = kFrameWidth * factor;
-  picture.height = kFrameHeight * factor;
+  picture.width = kScreenWidth * factor;
+  picture.height = kScreenHeight * factor;
   picture.channels = 3;
   picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
-      const std::uint32_t rgb = frame[(y / factor) * kFrameWidth + x / factor];
+      const std::uint32_t rgb = frame[(y / factor) * kScreenWidth + x / factor];
       std::uint8_t* out = &picture.pixels[(static_cast<std::size_t>(y) * picture.width + x) * 3];
       out[0] = static_cast<std::uint8_t>(rgb >> 16);
       out[1] = static_cast<std::uint8_t>(rgb >> 8);

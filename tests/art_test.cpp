@@ -185,17 +185,17 @@ TEST_F(ArtTest, SmallIconIsACornerWithEvenCells) {
 
 TEST_F(ArtTest, ScreenshotIsTheWholeScreenDoubled) {
   ASSERT_TRUE(DrawArtScene(&host));
-  std::vector<std::uint32_t> frame(kFrameWidth * kFrameHeight);
+  std::vector<std::uint32_t> frame(kScreenWidth * kScreenHeight);
   RenderScreen(frame.data(), 0);
   const Picture shot = CaptureScreen(2);
-  ASSERT_EQ(shot.width, 2 * kFrameWidth);
-  ASSERT_EQ(shot.height, 2 * kFrameHeight);
+  ASSERT_EQ(shot.width, 2 * kScreenWidth);
+  ASSERT_EQ(shot.height, 2 * kScreenHeight);
   ASSERT_EQ(shot.channels, 3);
   int wrong = 0;
   for (int y = 0; y < shot.height; ++y) {
     for (int x = 0; x < shot.width; ++x) {
       const Rgba p = PixelAt(shot, x, y);
-      const std::uint32_t rgb = frame[(y / 2) * kFrameWidth + x / 2];
+      const std::uint32_t rgb = frame[(y / 2) * kScreenWidth + x / 2];
       wrong += static_cast<std::uint32_t>(p.r << 16 | p.g << 8 | p.b) == rgb ? 0 : 1;
     }
   }

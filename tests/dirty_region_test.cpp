@@ -26,7 +26,7 @@ constexpr std::int64_t kCursorOnUs = 0;
 constexpr std::int64_t kCursorOffUs = kCursorBlinkPeriodUs / 2;
 
 Frame Rendered(std::int64_t nowUs = kCursorOnUs) {
-  Frame frame(kFrameWidth * kFrameHeight);
+  Frame frame(kScreenWidth * kScreenHeight);
   RenderScreen(frame.data(), nowUs);
   return frame;
 }
@@ -40,9 +40,9 @@ Frame Patched(Frame shown, const DirtyRegion& region, std::int64_t nowUs = kCurs
 // The box of the pixels that differ (empty when none do).
 ScreenRect ChangedBox(const Frame& a, const Frame& b) {
   ScreenRect box = {0, 0, 0, 0};
-  for (int y = 0; y < kFrameHeight; ++y) {
-    for (int x = 0; x < kFrameWidth; ++x) {
-      if (a[y * kFrameWidth + x] != b[y * kFrameWidth + x])
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      if (a[y * kScreenWidth + x] != b[y * kScreenWidth + x])
         box = UnionRect(box, {x, y, x + 1, y + 1});
     }
   }

@@ -18,7 +18,7 @@ class FramePacerTest : public GameTest {
     bool whole = false;
     ASSERT_EQ(pacer.TakeFrame(frame.data(), 0, rects, whole), 1);
     EXPECT_TRUE(whole);
-    EXPECT_EQ(rects[0].x1 - rects[0].x0, kFrameWidth);
+    EXPECT_EQ(rects[0].x1 - rects[0].x0, kScreenWidth);
   }
   int Take(std::int64_t nowUs = 0) {
     bool whole = true;
@@ -27,7 +27,7 @@ class FramePacerTest : public GameTest {
     return count;
   }
   FramePacer pacer;
-  std::vector<std::uint32_t> frame = std::vector<std::uint32_t>(kFrameWidth * kFrameHeight);
+  std::vector<std::uint32_t> frame = std::vector<std::uint32_t>(kScreenWidth * kScreenHeight);
   ScreenRect rects[kFrameRectSlots];
 };
 
@@ -50,7 +50,7 @@ TEST_F(FramePacerTest, OnlyRectanglesThatLookDifferentArePutOnTheScreen) {
   ASSERT_EQ(Take(), 1);
   EXPECT_LE(rects[0].x0, 150);
   EXPECT_GE(rects[0].x1, 184);
-  EXPECT_EQ(frame[60 * kFrameWidth + 150], 0xFF5555u);
+  EXPECT_EQ(frame[60 * kScreenWidth + 150], 0xFF5555u);
 }
 
 TEST_F(FramePacerTest, InsideADelayAFrameWaitsForTheIntervalAndForRoom) {

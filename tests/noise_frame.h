@@ -8,7 +8,7 @@
 #include "pc/render.h"
 
 inline std::vector<std::uint32_t> NoiseFrame(unsigned seed) {
-  std::vector<std::uint32_t> frame(kFrameWidth * kFrameHeight);
+  std::vector<std::uint32_t> frame(kScreenWidth * kScreenHeight);
   for (std::uint32_t& p : frame) {
     seed = seed * 1664525u + 1013904223u;
     p = seed >> 8;

@@ -14,7 +14,7 @@
 
 namespace {
 
-png_byte row[kFrameWidth * 3];
+png_byte row[kScreenWidth * 3];
 
 // Reads an 8-bit RGB PNG of the frame's size into out. libpng reports errors
 // by longjmp, so nothing here owns anything that needs destroying.
@@ -27,14 +27,14 @@ bool ReadRows(std::FILE* file, std::uint32_t* out) {
   }
   png_init_io(png, file);
   png_read_info(png, info);
-  const bool fits = png_get_image_width(png, info) == kFrameWidth &&
-                    png_get_image_height(png, info) == kFrameHeight &&
+  const bool fits = png_get_image_width(png, info) == kScreenWidth &&
+                    png_get_image_height(png, info) == kScreenHeight &&
                     png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB &&
                     png_get_bit_depth(png, info) == 8;
-  for (int y = 0; fits && y < kFrameHeight; ++y) {
+  for (int y = 0; fits && y < kScreenHeight; ++y) {
     png_read_row(png, row, nullptr);
-    for (int x = 0; x < kFrameWidth; ++x) {
-      out[y * kFrameWidth + x] =
+    for (int x = 0; x < kScreenWidth; ++x) {
+      out[y * kScreenWidth + x] =
           std::uint32_t{row[3 * x]} << 16 | std::uint32_t{row[3 * x + 1]} << 8 | row[3 * x + 2];
     }
   }
@@ -43,7 +43,7 @@ bool ReadRows(std::FILE* file, std::uint32_t* out) {
 }
 
 std::vector<std::uint32_t> ReadPng(const std::string& path) {
-  std::vector<std::uint32_t> pixels(kFrameWidth * kFrameHeight);
+  std::vector<std::uint32_t> pixels(kScreenWidth * kScreenHeight);
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return {};
   const bool read = ReadRows(file, pixels.data());
@@ -69,7 +69,7 @@ TEST_F(PngShotTest, SavesWhatTheScreenShows) {
     }
     const std::string path = SaveScreenshot(shot.name, shot.nowUs);
     ASSERT_FALSE(path.empty()) << shot.name;
-    std::vector<std::uint32_t> expected(kFrameWidth * kFrameHeight);
+    std::vector<std::uint32_t> expected(kScreenWidth * kScreenHeight);
     RenderScreen(expected.data(), shot.nowUs);
     EXPECT_TRUE(ReadPng(path) == expected) << shot.name;
   }

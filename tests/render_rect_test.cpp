@@ -31,7 +31,7 @@ const RectCase kRects[] = {
     {"OneInTheMiddle", {321, 233, 322, 234}},
     {"TopLeftCorner", {0, 0, 17, 9}},
     {"BottomRightCorner", {600, 440, 640, 480}},
-    {"WholeScreen", {0, 0, kFrameWidth, kFrameHeight}},
+    {"WholeScreen", {0, 0, kScreenWidth, kScreenHeight}},
     {"ConsoleCells", {32, 72, 72, 88}},
     {"HalfCellsAcrossTheConsoleTop", {3, 37, 13, 59}},
     {"BoardCursorCell", {300, 200, 342, 232}},
@@ -76,15 +76,15 @@ TEST_P(RenderRectTest, MatchesTheWholeConversionInsideAndNothingOutside) {
   const Screen screen = std::get<0>(GetParam());
   const RectCase& c = std::get<1>(GetParam());
   Fill(screen);
-  std::vector<std::uint32_t> whole(kFrameWidth * kFrameHeight, kUntouched);
+  std::vector<std::uint32_t> whole(kScreenWidth * kScreenHeight, kUntouched);
   RenderScreen(whole.data(), 0);
-  std::vector<std::uint32_t> part(kFrameWidth * kFrameHeight, kUntouched);
+  std::vector<std::uint32_t> part(kScreenWidth * kScreenHeight, kUntouched);
   RenderScreenRect(part.data(), c.rect, 0);
   int wrongInside = 0;
   int touchedOutside = 0;
-  for (int y = 0; y < kFrameHeight; ++y) {
-    for (int x = 0; x < kFrameWidth; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y * kFrameWidth + x);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y * kScreenWidth + x);
       if (RectContains(c.rect, x, y)) {
         wrongInside += part[i] != whole[i] ? 1 : 0;
       } else {
@@ -112,15 +112,15 @@ TEST_F(GameTest, RenderRectOfTheTextCursorCellDrawsTheCursor) {
   MoveConsoleCursor(7, 3);
   SetConsoleColor(kLightGreen);
   gConsole.reading = true;
-  std::vector<std::uint32_t> whole(kFrameWidth * kFrameHeight, kUntouched);
+  std::vector<std::uint32_t> whole(kScreenWidth * kScreenHeight, kUntouched);
   RenderScreen(whole.data(), 0);
-  std::vector<std::uint32_t> part(kFrameWidth * kFrameHeight, kUntouched);
+  std::vector<std::uint32_t> part(kScreenWidth * kScreenHeight, kUntouched);
   const ScreenRect cell = TextCursorRect();
   RenderScreenRect(part.data(), cell, 0);
   int underline = 0;
   for (int y = cell.y0; y < cell.y1; ++y) {
     for (int x = cell.x0; x < cell.x1; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y * kFrameWidth + x);
+      const std::size_t i = static_cast<std::size_t>(y * kScreenWidth + x);
       EXPECT_EQ(part[i], whole[i]) << x << "," << y;
       underline += part[i] == kPalette[kLightGreen] ? 1 : 0;
     }
@@ -154,7 +154,7 @@ TEST_F(GameTest, FrameRectsAreWhatChangedTheCursorCellWhenItTurnedOrAllAtFirst) 
   // A first frame: all of the screen, and what was marked is taken with it.
   WriteConsole("c");
   ASSERT_EQ(TakeFrameRects(rects, true, true), 1);
-  EXPECT_TRUE(SameRect(rects[0], {0, 0, kFrameWidth, kFrameHeight}));
+  EXPECT_TRUE(SameRect(rects[0], {0, 0, kScreenWidth, kScreenHeight}));
   EXPECT_EQ(TakeFrameRects(rects, false, false), 0);
   // Not reading: a turned blink adds no cell.
   gConsole.reading = false;

@@ -34,7 +34,7 @@ TEST(ConsoleFontTest, FindsTheGlyphOfEveryPrintableCharacter) {
 class RenderTest : public GameTest {
  protected:
   std::uint32_t At(int x, int y) const {
-    return frame[static_cast<std::size_t>(y * kFrameWidth + x)];
+    return frame[static_cast<std::size_t>(y * kScreenWidth + x)];
   }
   void Render(std::int64_t nowUs) { RenderScreen(frame.data(), nowUs); }
 
@@ -54,7 +54,7 @@ class RenderTest : public GameTest {
   }
 
   std::vector<std::uint32_t> frame =
-      std::vector<std::uint32_t>(kFrameWidth * kFrameHeight, 0x123456);
+      std::vector<std::uint32_t>(kScreenWidth * kScreenHeight, 0x123456);
 };
 
 TEST_F(RenderTest, ConsoleCellsShowTheirGlyphsInTheirColours) {
@@ -74,7 +74,7 @@ TEST_F(RenderTest, ConsoleCellsShowTheirGlyphsInTheirColours) {
   EXPECT_EQ(At(639, 423), kPalette[kLightGreen]);  // the block fills its cell to the corner
   ExpectCell(1, 1, nullptr, 0);
   // 40 black rows above and below the 400 rows of text.
-  for (int x = 0; x < kFrameWidth; x += 7) {
+  for (int x = 0; x < kScreenWidth; x += 7) {
     for (int y : {0, 39, 440, 479}) EXPECT_EQ(At(x, y), 0u) << x << "," << y;
   }
 }

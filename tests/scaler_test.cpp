@@ -56,8 +56,8 @@ class ScalerTest : public ::testing::TestWithParam<ScaleCase> {
     surface.assign(static_cast<std::size_t>(pitch) * c.height, kUnwritten);
     box = PlaceScaledFrame(c.width, c.height, c.largestFactor);
     if (c.forcedFactor != 0) {
-      box = {c.forcedFactor, c.forcedLeft, c.forcedTop, kFrameWidth * c.forcedFactor,
-             kFrameHeight * c.forcedFactor};
+      box = {c.forcedFactor, c.forcedLeft, c.forcedTop, kScreenWidth * c.forcedFactor,
+             kScreenHeight * c.forcedFactor};
     }
   }
   PixelSurface Surface() { return {surface.data(), GetParam().width, GetParam().height, pitch}; }
@@ -65,9 +65,9 @@ class ScalerTest : public ::testing::TestWithParam<ScaleCase> {
   std::uint32_t Expected(const std::vector<std::uint32_t>& frame, int x, int y) const {
     const int fx = x - box.left;
     const int fy = y - box.top;
-    if (fx < 0 || fy < 0 || fx >= kFrameWidth * box.factor || fy >= kFrameHeight * box.factor)
+    if (fx < 0 || fy < 0 || fx >= kScreenWidth * box.factor || fy >= kScreenHeight * box.factor)
       return 0;
-    return frame[static_cast<std::size_t>((fy / box.factor) * kFrameWidth + fx / box.factor)];
+    return frame[static_cast<std::size_t>((fy / box.factor) * kScreenWidth + fx / box.factor)];
   }
   std::uint32_t At(int x, int y) const { return surface[static_cast<std::size_t>(y) * pitch + x]; }
 
@@ -80,7 +80,7 @@ TEST_P(ScalerTest, BorderAndWholeFrameMatchTheNaiveScale) {
   const ScaleCase& c = GetParam();
   const std::vector<std::uint32_t> frame = NoiseFrame(1);
   FillLetterboxBorder(box, Surface());
-  ScaleFrameRect(frame.data(), {0, 0, kFrameWidth, kFrameHeight}, box, Surface());
+  ScaleFrameRect(frame.data(), {0, 0, kScreenWidth, kScreenHeight}, box, Surface());
   int wrong = 0;
   int padding = 0;
   for (int y = 0; y < c.height; ++y) {
@@ -96,7 +96,7 @@ TEST_P(ScalerTest, ARectangleChangesItsBlocksAndNothingElse) {
   const std::vector<std::uint32_t> oldFrame = NoiseFrame(1);
   const std::vector<std::uint32_t> newFrame = NoiseFrame(2);
   FillLetterboxBorder(box, Surface());
-  ScaleFrameRect(oldFrame.data(), {0, 0, kFrameWidth, kFrameHeight}, box, Surface());
+  ScaleFrameRect(oldFrame.data(), {0, 0, kScreenWidth, kScreenHeight}, box, Surface());
   ScaleFrameRect(newFrame.data(), c.rect, box, Surface());
   int wrong = 0;
   for (int y = 0; y < c.height; ++y) {
@@ -105,7 +105,7 @@ TEST_P(ScalerTest, ARectangleChangesItsBlocksAndNothingElse) {
       const int fy = y - box.top;
       const bool inRect = fx >= 0 && fy >= 0 &&
                           RectContains(c.rect, fx / box.factor, fy / box.factor) &&
-                          fx < kFrameWidth * box.factor && fy < kFrameHeight * box.factor;
+                          fx < kScreenWidth * box.factor && fy < kScreenHeight * box.factor;
       wrong += At(x, y) != Expected(inRect ? newFrame : oldFrame, x, y) ? 1 : 0;
     }
   }
@@ -174,8 +174,8 @@ TEST(ScalerPlacement, TheLetterboxUntilTheLargestFactorThenCentred) {
     const int cap = c.largestFactor < 1 ? 1 : c.largestFactor;
     const int factor = fit.factor < cap ? fit.factor : cap;
     EXPECT_EQ(placed.factor, factor) << c.width << "x" << c.height;
-    EXPECT_EQ(placed.width, kFrameWidth * factor);
-    EXPECT_EQ(placed.height, kFrameHeight * factor);
+    EXPECT_EQ(placed.width, kScreenWidth * factor);
+    EXPECT_EQ(placed.height, kScreenHeight * factor);
     EXPECT_EQ(placed.left, (c.width - placed.width) / 2) << c.width;
     EXPECT_EQ(placed.top, (c.height - placed.height) / 2) << c.height;
   }

@@ -28,12 +28,12 @@ struct Surface {
 // blended from its four neighbours.
 std::uint32_t ReferencePixel(const std::vector<std::uint32_t>& frame, const Letterbox& box, int x,
                              int y) {
-  const int wide = kFrameWidth * box.factor;
-  const int high = kFrameHeight * box.factor;
+  const int wide = kScreenWidth * box.factor;
+  const int high = kScreenHeight * box.factor;
   const auto widened = [&](int wx, int wy) {
     wx = std::clamp(wx, 0, wide - 1);
     wy = std::clamp(wy, 0, high - 1);
-    return frame[static_cast<std::size_t>(wy / box.factor) * kFrameWidth + wx / box.factor];
+    return frame[static_cast<std::size_t>(wy / box.factor) * kScreenWidth + wx / box.factor];
   };
   const double u = std::max(0.0, (x - box.left + 0.5) * wide / box.width - 0.5);
   const double v = std::max(0.0, (y - box.top + 0.5) * high / box.height - 0.5);
@@ -92,7 +92,7 @@ TEST(SharpScale, MatchesThePlainTwoStepScaleWithinRounding) {
     SCOPED_TRACE(testing::Message() << width << "x" << height);
     Surface surface(width, height);
     const Letterbox box = PlacePicture(width, height, Scaling::kSharp);
-    ScalePictureRect(frame.data(), {0, 0, kFrameWidth, kFrameHeight}, box, surface.View());
+    ScalePictureRect(frame.data(), {0, 0, kScreenWidth, kScreenHeight}, box, surface.View());
     int worst = 0;
     for (int y = box.top; y < box.top + box.height; ++y)
       for (int x = box.left; x < box.left + box.width; ++x)
@@ -111,9 +111,9 @@ TEST(SharpScale, AWholeMultipleIsExactlyTheIntegerScale) {
   const std::vector<std::uint32_t> frame = NoiseFrame(3);
   Surface sharp(1280, 960);
   Surface integer(1280, 960);
-  ScalePictureRect(frame.data(), {0, 0, kFrameWidth, kFrameHeight},
+  ScalePictureRect(frame.data(), {0, 0, kScreenWidth, kScreenHeight},
                    PlacePicture(1280, 960, Scaling::kSharp), sharp.View());
-  ScaleFrameRect(frame.data(), {0, 0, kFrameWidth, kFrameHeight},
+  ScaleFrameRect(frame.data(), {0, 0, kScreenWidth, kScreenHeight},
                  PlacePicture(1280, 960, Scaling::kInteger), integer.View());
   EXPECT_EQ(sharp.pixels, integer.pixels);
 }
@@ -127,16 +127,16 @@ TEST(SharpScale, AChangedRectangleRedrawsEveryPixelItTouches) {
   for (const ScreenRect& r : changes)
     for (int y = r.y0; y < r.y1; ++y)
       for (int x = r.x0; x < r.x1; ++x)
-        after[static_cast<std::size_t>(y) * kFrameWidth + x] ^= 0xFFFFFF;
+        after[static_cast<std::size_t>(y) * kScreenWidth + x] ^= 0xFFFFFF;
   for (const auto& [width, height] : {std::pair{1920, 1080}, {2560, 1600}, {1366, 768}}) {
     SCOPED_TRACE(testing::Message() << width << "x" << height);
     const Letterbox box = PlacePicture(width, height, Scaling::kSharp);
     Surface patched(width, height);
     Surface whole(width, height);
-    ScalePictureRect(before.data(), {0, 0, kFrameWidth, kFrameHeight}, box, patched.View());
+    ScalePictureRect(before.data(), {0, 0, kScreenWidth, kScreenHeight}, box, patched.View());
     const std::vector<std::uint32_t> old = patched.pixels;
     for (const ScreenRect& r : changes) ScalePictureRect(after.data(), r, box, patched.View());
-    ScalePictureRect(after.data(), {0, 0, kFrameWidth, kFrameHeight}, box, whole.View());
+    ScalePictureRect(after.data(), {0, 0, kScreenWidth, kScreenHeight}, box, whole.View());
     EXPECT_EQ(patched.pixels, whole.pixels);
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {

@@ -31,8 +31,8 @@ long ConstantIn(const std::string& script, const std::string& name) {
 TEST(WebPageConstants, ThePageUsesTheProgramsValues) {
   const std::string page = PageScript("page.js");
   ASSERT_FALSE(page.empty()) << "no page.js in " << DURIX_PAGE_DIR;
-  EXPECT_EQ(ConstantIn(page, "kWidth"), kFrameWidth);
-  EXPECT_EQ(ConstantIn(page, "kHeight"), kFrameHeight);
+  EXPECT_EQ(ConstantIn(page, "kWidth"), kScreenWidth);
+  EXPECT_EQ(ConstantIn(page, "kHeight"), kScreenHeight);
   EXPECT_EQ(ConstantIn(page, "kLatencyUs"), ToneWave::kLatencyUs);
   EXPECT_EQ(ConstantIn(page, "kUsualAmplitude"), ToneWave::kUsualAmplitude);
 }

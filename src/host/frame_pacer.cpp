@@ -11,7 +11,7 @@ namespace {
 // Each rectangle is converted here first and compared with what the host's
 // frame holds: the cursor's outline blinks every 12 ms, but a frame a refresh
 // catches it mostly in the same colour as the one before.
-std::uint32_t scratch[kFrameWidth * kFrameHeight];
+std::uint32_t scratch[kScreenWidth * kScreenHeight];
 
 std::int64_t PhaseAt(std::int64_t nowUs) {
   return gConsole.reading ? TextCursorPhase(nowUs) : -1;
@@ -20,7 +20,7 @@ std::int64_t PhaseAt(std::int64_t nowUs) {
 bool SamePixels(const std::uint32_t* a, const std::uint32_t* b, const ScreenRect& r) {
   const std::size_t rowBytes = static_cast<std::size_t>(r.x1 - r.x0) * sizeof(std::uint32_t);
   for (int y = r.y0; y < r.y1; ++y) {
-    const std::size_t at = static_cast<std::size_t>(y) * kFrameWidth + r.x0;
+    const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth + r.x0;
     if (std::memcmp(a + at, b + at, rowBytes) != 0) return false;
   }
   return true;
@@ -29,7 +29,7 @@ bool SamePixels(const std::uint32_t* a, const std::uint32_t* b, const ScreenRect
 void CopyPixels(std::uint32_t* to, const std::uint32_t* from, const ScreenRect& r) {
   const std::size_t rowBytes = static_cast<std::size_t>(r.x1 - r.x0) * sizeof(std::uint32_t);
   for (int y = r.y0; y < r.y1; ++y) {
-    const std::size_t at = static_cast<std::size_t>(y) * kFrameWidth + r.x0;
+    const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth + r.x0;
     std::memcpy(to + at, from + at, rowBytes);
   }
 }

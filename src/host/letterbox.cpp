@@ -5,15 +5,15 @@
 #include "pc/render.h"
 
 Letterbox FitLetterbox(int outputWidth, int outputHeight, int largestFactor) {
-  const int across = outputWidth / kFrameWidth;
-  const int down = outputHeight / kFrameHeight;
+  const int across = outputWidth / kScreenWidth;
+  const int down = outputHeight / kScreenHeight;
   int factor = across < down ? across : down;
   if (largestFactor > 0 && factor > largestFactor) factor = largestFactor;
   if (factor < 1) factor = 1;
   Letterbox box;
   box.factor = factor;
-  box.width = kFrameWidth * factor;
-  box.height = kFrameHeight * factor;
+  box.width = kScreenWidth * factor;
+  box.height = kScreenHeight * factor;
   box.left = (outputWidth - box.width) / 2;
   box.top = (outputHeight - box.height) / 2;
   return box;
@@ -25,8 +25,8 @@ bool ScreenPixelAt(const Letterbox& box, int x, int y, int& screenX, int& screen
   if (inX < 0 || inX >= box.width || inY < 0 || inY >= box.height) return false;
   // The same as dividing by the factor where the picture is a whole multiple,
   // and right for a picture scaled smoothly to any size.
-  screenX = static_cast<int>(static_cast<std::int64_t>(inX) * kFrameWidth / box.width);
-  screenY = static_cast<int>(static_cast<std::int64_t>(inY) * kFrameHeight / box.height);
+  screenX = static_cast<int>(static_cast<std::int64_t>(inX) * kScreenWidth / box.width);
+  screenY = static_cast<int>(static_cast<std::int64_t>(inY) * kScreenHeight / box.height);
   return true;
 }
 

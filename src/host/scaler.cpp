@@ -108,7 +108,7 @@ void ScaleFrameRect(const std::uint32_t* rgb, const ScreenRect& rect, const Lett
     const int y1 = Min(box.top + (sy + 1) * f, surface.height);
     if (y0 >= y1) continue;
     std::uint32_t* first = RowOf(surface, y0);
-    WidenRow(rgb + sy * kFrameWidth, r.x0, r.x1, f, first, box.left, cut0, cut1);
+    WidenRow(rgb + sy * kScreenWidth, r.x0, r.x1, f, first, box.left, cut0, cut1);
     // The other rows of the block repeat the first.
     for (int y = y0 + 1; y < y1; ++y) std::memcpy(RowOf(surface, y) + cut0, first + cut0, rowBytes);
   }

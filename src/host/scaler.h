@@ -38,7 +38,7 @@ bool PictureWithinBound(int windowWidth, int windowHeight);
 // picture centred in what is then left over.
 Letterbox PlaceScaledFrame(int surfaceWidth, int surfaceHeight, int largestFactor = kLargestFactor);
 
-// Writes rect of rgb (the whole kFrameWidth x kFrameHeight frame, row by row)
+// Writes rect of rgb (the whole kScreenWidth x kScreenHeight frame, row by row)
 // into the surface, every pixel a factor x factor block at the box's place,
 // cut to the surface. Pixels outside the rectangle's blocks are left alone.
 void ScaleFrameRect(const std::uint32_t* rgb, const ScreenRect& rect, const Letterbox& box,

@@ -17,7 +17,7 @@ int Max(int a, int b) {
 }
 
 bool IsWholeFactor(const Letterbox& box) {
-  return box.width == kFrameWidth * box.factor && box.height == kFrameHeight * box.factor;
+  return box.width == kScreenWidth * box.factor && box.height == kScreenHeight * box.factor;
 }
 
 // For one output column (or row) at distance out from the picture's edge: the
@@ -60,14 +60,14 @@ Tap columns[kLargestSharpSide];
 
 void SmoothRect(const std::uint32_t* rgb, const Letterbox& box, const ScreenRect& out,
                 const PixelSurface& surface) {
-  const int widenedWidth = kFrameWidth * box.factor;
-  const int widenedHeight = kFrameHeight * box.factor;
+  const int widenedWidth = kScreenWidth * box.factor;
+  const int widenedHeight = kScreenHeight * box.factor;
   for (int x = out.x0; x < out.x1; ++x)
     columns[x - out.x0] = TapAt(x - box.left, box.width, widenedWidth, box.factor);
   for (int y = out.y0; y < out.y1; ++y) {
     const Tap row = TapAt(y - box.top, box.height, widenedHeight, box.factor);
-    const std::uint32_t* upper = rgb + row.first * kFrameWidth;
-    const std::uint32_t* lower = rgb + row.second * kFrameWidth;
+    const std::uint32_t* upper = rgb + row.first * kScreenWidth;
+    const std::uint32_t* lower = rgb + row.second * kScreenWidth;
     std::uint32_t* line = surface.pixels + static_cast<std::ptrdiff_t>(y) * surface.pitch;
     for (int x = out.x0; x < out.x1; ++x) {
       const Tap& column = columns[x - out.x0];
@@ -82,15 +82,16 @@ void SmoothRect(const std::uint32_t* rgb, const Letterbox& box, const ScreenRect
 
 Letterbox PlacePicture(int surfaceWidth, int surfaceHeight, Scaling scaling) {
   Letterbox box = PlaceScaledFrame(surfaceWidth, surfaceHeight);
-  if (scaling == Scaling::kInteger || surfaceWidth < kFrameWidth || surfaceHeight < kFrameHeight) {
+  if (scaling == Scaling::kInteger || surfaceWidth < kScreenWidth ||
+      surfaceHeight < kScreenHeight) {
     return box;
   }
   // The largest 4:3 size that fits, rounded to whole pixels.
   int width = surfaceWidth;
-  int height = static_cast<int>(static_cast<std::int64_t>(width) * kFrameHeight / kFrameWidth);
+  int height = static_cast<int>(static_cast<std::int64_t>(width) * kScreenHeight / kScreenWidth);
   if (height > surfaceHeight) {
     height = surfaceHeight;
-    width = static_cast<int>(static_cast<std::int64_t>(height) * kFrameWidth / kFrameHeight);
+    width = static_cast<int>(static_cast<std::int64_t>(height) * kScreenWidth / kScreenHeight);
   }
   if (width > kLargestSharpSide || height > kLargestSharpSide) return box;
   box.width = width;
@@ -114,10 +115,10 @@ ScreenRect OutputRectOf(const Letterbox& box, const ScreenRect& rect, int surfac
     const auto across = [](int screen, int size, int side) {
       return static_cast<int>(static_cast<std::int64_t>(screen) * size / side);
     };
-    out = {box.left + across(r.x0 - 1, box.width, kFrameWidth) - 1,
-           box.top + across(r.y0 - 1, box.height, kFrameHeight) - 1,
-           box.left + across(r.x1 + 1, box.width, kFrameWidth) + 2,
-           box.top + across(r.y1 + 1, box.height, kFrameHeight) + 2};
+    out = {box.left + across(r.x0 - 1, box.width, kScreenWidth) - 1,
+           box.top + across(r.y0 - 1, box.height, kScreenHeight) - 1,
+           box.left + across(r.x1 + 1, box.width, kScreenWidth) + 2,
+           box.top + across(r.y1 + 1, box.height, kScreenHeight) + 2};
     out.x0 = Max(out.x0, box.left);
     out.y0 = Max(out.y0, box.top);
     out.x1 = Min(out.x1, box.left + box.width);

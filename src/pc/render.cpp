@@ -4,7 +4,7 @@
 #include "pc/console_font.h"
 #include "pc/graphics.h"
 
-static_assert(kFrameWidth == kScreenWidth && kFrameHeight == kScreenHeight);
+static_assert(kScreenWidth == kScreenWidth && kScreenHeight == kScreenHeight);
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr int kConsoleBottom = kConsoleTop + kConsoleRows * kConsoleGlyphHeight;
 void RenderGraphics(std::uint32_t* rgb, const ScreenRect& r) {
   for (int y = r.y0; y < r.y1; ++y) {
     const std::uint8_t* in = gGraphics.pixel[y];
-    std::uint32_t* out = rgb + y * kFrameWidth;
+    std::uint32_t* out = rgb + y * kScreenWidth;
     for (int x = r.x0; x < r.x1; ++x) out[x] = kPalette[in[x] & 15];
   }
 }
@@ -54,19 +54,19 @@ void RenderCursor(std::uint32_t* rgb, const ScreenRect& r, std::int64_t nowUs) {
   const int x0 = cell.x0 > r.x0 ? cell.x0 : r.x0;
   const int x1 = cell.x1 < r.x1 ? cell.x1 : r.x1;
   for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) rgb[y * kFrameWidth + x] = ink;
+    for (int x = x0; x < x1; ++x) rgb[y * kScreenWidth + x] = ink;
   }
 }
 
 void RenderConsole(std::uint32_t* rgb, const ScreenRect& r, std::int64_t nowUs) {
-  for (int y = r.y0; y < r.y1; ++y) RenderConsoleRow(rgb + y * kFrameWidth, y, r.x0, r.x1);
+  for (int y = r.y0; y < r.y1; ++y) RenderConsoleRow(rgb + y * kScreenWidth, y, r.x0, r.x1);
   RenderCursor(rgb, r, nowUs);
 }
 
 }  // namespace
 
 void RenderScreen(std::uint32_t* rgb, std::int64_t nowUs) {
-  RenderScreenRect(rgb, {0, 0, kFrameWidth, kFrameHeight}, nowUs);
+  RenderScreenRect(rgb, {0, 0, kScreenWidth, kScreenHeight}, nowUs);
 }
 
 void RenderScreenRect(std::uint32_t* rgb, const ScreenRect& rect, std::int64_t nowUs) {
@@ -82,7 +82,7 @@ void RenderScreenRect(std::uint32_t* rgb, const ScreenRect& rect, std::int64_t n
 int TakeFrameRects(ScreenRect (&rects)[kFrameRectSlots], bool cursorTurned, bool wholeScreen) {
   const DirtyRegion region = TakeDirtyRegion();
   if (wholeScreen) {
-    rects[0] = {0, 0, kFrameWidth, kFrameHeight};
+    rects[0] = {0, 0, kScreenWidth, kScreenHeight};
     return 1;
   }
   int count = 0;

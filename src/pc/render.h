@@ -5,9 +5,7 @@
 #include <cstdint>
 
 #include "pc/dirty_region.h"
-
-constexpr int kFrameWidth = 640;
-constexpr int kFrameHeight = 480;
+#include "pc/framebuffer.h"
 
 // The 80 x 25 console is 640 x 400 pixels, centred in the frame.
 constexpr int kConsoleTop = 40;
@@ -20,7 +18,7 @@ std::int64_t TextCursorPhase(std::int64_t nowUs);
 // When the text cursor turns next after nowUs.
 std::int64_t NextTextCursorTurnUs(std::int64_t nowUs);
 
-// Fills rgb (kFrameWidth * kFrameHeight pixels, 0xRRGGBB, row by row) with the
+// Fills rgb (kScreenWidth * kScreenHeight pixels, 0xRRGGBB, row by row) with the
 // current screen. nowUs drives the blinking text cursor while a line is read.
 void RenderScreen(std::uint32_t* rgb, std::int64_t nowUs);
 

@@ -53,7 +53,7 @@ std::vector<std::uint32_t> OpeningScreen(CellFace& cursor) {
     MainLoop();
   } catch (const ScriptEnded&) {
   }
-  std::vector<std::uint32_t> expected(kFrameWidth * kFrameHeight);
+  std::vector<std::uint32_t> expected(kScreenWidth * kScreenHeight);
   RenderScreen(expected.data(), host.NowUs());
   cursor = CellFaceOf(gState.cursorX, gState.cursorY);
   return expected;
@@ -78,13 +78,13 @@ int CompareSharp(const char* path, int width, int height) {
   }
   const int left = (width - pictureWidth) / 2;
   const int top = (height - pictureHeight) / 2;
-  const int factor = std::max(1, std::min(width / kFrameWidth, height / kFrameHeight));
-  const int wide = kFrameWidth * factor;
-  const int high = kFrameHeight * factor;
+  const int factor = std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
+  const int wide = kScreenWidth * factor;
+  const int high = kScreenHeight * factor;
   const auto widened = [&](int x, int y) {
     x = std::clamp(x, 0, wide - 1) / factor;
     y = std::clamp(y, 0, high - 1) / factor;
-    return screen[static_cast<std::size_t>(y) * kFrameWidth + x];
+    return screen[static_cast<std::size_t>(y) * kScreenWidth + x];
   };
   const auto nearCursor = [&](double u, double v) {
     const int x0 = static_cast<int>(u) / factor - 1;
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "compare_opening: cannot open %s\n", argv[1]);
     return 2;
   }
-  std::vector<std::uint8_t> seen(kFrameWidth * kFrameHeight * 3);
+  std::vector<std::uint8_t> seen(kScreenWidth * kScreenHeight * 3);
   const std::size_t got = std::fread(seen.data(), 1, seen.size(), f);
   std::fclose(f);
   if (got != seen.size()) {
@@ -167,11 +167,11 @@ int main(int argc, char** argv) {
   const std::vector<std::uint32_t> expected = OpeningScreen(cursor);
 
   int differing = 0;
-  for (int y = 0; y < kFrameHeight; ++y) {
-    for (int x = 0; x < kFrameWidth; ++x) {
-      const std::uint8_t* p = &seen[(y * kFrameWidth + x) * 3];
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const std::uint8_t* p = &seen[(y * kScreenWidth + x) * 3];
       const std::uint32_t rgb = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-      const std::uint32_t want = expected[y * kFrameWidth + x];
+      const std::uint32_t want = expected[y * kScreenWidth + x];
       if (rgb == want) continue;
       if (want == kWhiteRgb && rgb == kLightRedRgb && OnCursorOutline(x, y, cursor)) continue;
       if (++differing <= 5) {

@@ -9,8 +9,8 @@
 
 namespace {
 
-std::uint32_t frame[kFrameWidth * kFrameHeight];
-std::uint8_t frameBytes[kFrameWidth * kFrameHeight * 3];
+std::uint32_t frame[kScreenWidth * kScreenHeight];
+std::uint8_t frameBytes[kScreenWidth * kScreenHeight * 3];
 
 // libpng reports errors by longjmp; nothing here needs unwinding, so the
 // setjmp in WritePng only has to close the file.
@@ -50,10 +50,10 @@ bool SavePng(const char* path, const std::uint8_t* pixels, int width, int height
 
 bool SaveScreenPng(const char* path, std::int64_t nowUs) {
   RenderScreen(frame, nowUs);
-  for (int i = 0; i < kFrameWidth * kFrameHeight; ++i) {
+  for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) {
     frameBytes[3 * i] = static_cast<std::uint8_t>(frame[i] >> 16);
     frameBytes[3 * i + 1] = static_cast<std::uint8_t>(frame[i] >> 8);
     frameBytes[3 * i + 2] = static_cast<std::uint8_t>(frame[i]);
   }
-  return SavePng(path, frameBytes, kFrameWidth, kFrameHeight, 3);
+  return SavePng(path, frameBytes, kScreenWidth, kScreenHeight, 3);
 }

@@ -68,7 +68,7 @@ class SdlHost : public Host {
 
 SdlHost host;
 SdlHostSettings settings;
-std::uint32_t frame[kFrameWidth * kFrameHeight];
+std::uint32_t frame[kScreenWidth * kScreenHeight];
 
 bool SdlHost::OpenWindow() {
   if (open) return true;

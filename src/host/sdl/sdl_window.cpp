@@ -49,7 +49,7 @@ int StartFactor(int asked) {
   int factor = asked > 0 ? asked : 2;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return asked > 0 ? asked : 1;
-  while (factor > 1 && (kFrameWidth * factor > usable.w || kFrameHeight * factor > usable.h)) {
+  while (factor > 1 && (kScreenWidth * factor > usable.w || kScreenHeight * factor > usable.h)) {
     --factor;
   }
   return factor;
@@ -97,7 +97,7 @@ void Draw() {
   const Letterbox box = PlacePicture(width, height, scaling);
   const SDL_Rect picture = {box.left, box.top, box.width, box.height};
   SDL_Texture* source = texture;
-  const bool smooth = box.width != kFrameWidth * box.factor;
+  const bool smooth = box.width != kScreenWidth * box.factor;
   // The screen's texture is always widened by nearest neighbour; only a
   // factor of one goes smoothly to the picture's size straight from it.
   SDL_SetTextureScaleMode(texture,
@@ -107,7 +107,7 @@ void Draw() {
     if (widened == nullptr || widenedFactor != box.factor) {
       if (widened != nullptr) SDL_DestroyTexture(widened);
       widened = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                  kFrameWidth * box.factor, kFrameHeight * box.factor);
+                                  kScreenWidth * box.factor, kScreenHeight * box.factor);
       widenedFactor = box.factor;
       if (widened != nullptr) SDL_SetTextureScaleMode(widened, SDL_ScaleModeLinear);
     }
@@ -139,7 +139,7 @@ bool CreateRenderer() {
   // the mouse's coordinates to match; Draw places the picture instead.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                              kFrameWidth, kFrameHeight);
+                              kScreenWidth, kScreenHeight);
   if (texture == nullptr) return false;
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
   return true;
@@ -163,7 +163,7 @@ void WarmUpRenderer() {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
-  std::memset(pixels, 0, static_cast<std::size_t>(pitch) * kFrameHeight);
+  std::memset(pixels, 0, static_cast<std::size_t>(pitch) * kScreenHeight);
   SDL_UnlockTexture(texture);
   for (int i = 0; i < 3; ++i) {
     if (PictureFits()) Draw();
@@ -186,7 +186,7 @@ void ShowOnSurface(const std::uint32_t* rgb, const ScreenRect* rects, int count)
   int changes = 0;
   if (whole) {
     FillLetterboxBorder(box, pixels);
-    ScalePictureRect(rgb, {0, 0, kFrameWidth, kFrameHeight}, box, pixels);
+    ScalePictureRect(rgb, {0, 0, kScreenWidth, kScreenHeight}, box, pixels);
     paintedWidth = surface->w;
     paintedHeight = surface->h;
   } else {
@@ -216,8 +216,8 @@ bool CreateSdlWindow(int scale, bool fullscreen, SdlPresenter asked, Scaling asS
   // Hidden until it is ready: making a renderer may replace the window with
   // another of a different kind.
   window = SDL_CreateWindow(
-      "Durix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kFrameWidth * factor,
-      kFrameHeight * factor,
+      "Durix", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * factor,
+      kScreenHeight * factor,
       SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (window == nullptr) return false;
   SetIcon();
@@ -261,7 +261,7 @@ void ShowSdlFrame(const std::uint32_t* rgb, const ScreenRect* rects, int count) 
     return;
   }
   if (texture == nullptr) return;
-  constexpr int kPitch = kFrameWidth * static_cast<int>(sizeof(std::uint32_t));
+  constexpr int kPitch = kScreenWidth * static_cast<int>(sizeof(std::uint32_t));
   if (rects == nullptr) {
     SDL_UpdateTexture(texture, nullptr, rgb, kPitch);
   } else {
@@ -269,7 +269,7 @@ void ShowSdlFrame(const std::uint32_t* rgb, const ScreenRect* rects, int count) 
       const ScreenRect r = ClipToScreen(rects[i]);
       if (IsEmptyRect(r)) continue;
       const SDL_Rect area = {r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
-      SDL_UpdateTexture(texture, &area, rgb + r.y0 * kFrameWidth + r.x0, kPitch);
+      SDL_UpdateTexture(texture, &area, rgb + r.y0 * kScreenWidth + r.x0, kPitch);
     }
   }
   if (PictureFits()) Draw();

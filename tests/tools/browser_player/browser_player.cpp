@@ -44,7 +44,7 @@ class OpeningFrames : public ScriptedHost {
   void WaitUntil(std::int64_t timeUs) override {
     ScriptedHost::WaitUntil(timeUs);
     if (!blinking) return;
-    Frame frame(kFrameWidth * kFrameHeight);
+    Frame frame(kScreenWidth * kScreenHeight);
     RenderScreen(frame.data(), nowUs);
     if (std::find(frames.begin(), frames.end(), frame) == frames.end()) frames.push_back(frame);
   }
@@ -96,7 +96,7 @@ void CheckOpeningPixels(XScreen& screen, const std::vector<Frame>& opening,
   for (;;) {
     if (!screen.Grab(shot)) Fail("the canvas could not be read");
     ++shots;
-    int fewest = kFrameWidth * kFrameHeight;
+    int fewest = kScreenWidth * kScreenHeight;
     for (const Frame& frame : opening) fewest = std::min(fewest, Differences(shot, frame));
     if (fewest == 0) {
       ++matched;

@@ -58,16 +58,16 @@ class WebHost : public Host {
 
 WebHost host;
 WebHostSettings settings;
-std::uint32_t frame[kFrameWidth * kFrameHeight];
+std::uint32_t frame[kScreenWidth * kScreenHeight];
 // The same frame as the canvas takes it: red, green, blue, opacity.
-std::uint8_t canvasPixels[kFrameWidth * kFrameHeight * 4];
+std::uint8_t canvasPixels[kScreenWidth * kScreenHeight * 4];
 
 // Converts a rectangle of the frame into the canvas's pixels.
 void ConvertRect(const ScreenRect& r) {
   for (int y = r.y0; y < r.y1; ++y) {
     for (int x = r.x0; x < r.x1; ++x) {
-      const std::uint32_t rgb = frame[y * kFrameWidth + x];
-      std::uint8_t* out = canvasPixels + (y * kFrameWidth + x) * 4;
+      const std::uint32_t rgb = frame[y * kScreenWidth + x];
+      std::uint8_t* out = canvasPixels + (y * kScreenWidth + x) * 4;
       out[0] = static_cast<std::uint8_t>(rgb >> 16);
       out[1] = static_cast<std::uint8_t>(rgb >> 8);
       out[2] = static_cast<std::uint8_t>(rgb);
@@ -102,7 +102,7 @@ void WebHost::Restart() {
   ScreenRect rects[kFrameRectSlots];
   bool whole = false;
   pacer.TakeFrame(frame, now, rects, whole);
-  ConvertRect({0, 0, kFrameWidth, kFrameHeight});
+  ConvertRect({0, 0, kScreenWidth, kScreenHeight});
   JsShowFirst(canvasPixels);
   offered = PageControls::kNone;
   OfferControls();
