@@ -147,7 +147,10 @@ TEST_F(BoardScreenTest, CellsAreRaisedBlueFacesWithWhiteOutlines) {
   EXPECT_EQ(gGraphics.drawColor, kWhite);
 }
 
-TEST_F(BoardScreenTest, EveryPixelOfAFaceAndNoOtherFindsItsCell) {
+// Sweeps every screen pixel: find must give the cell whose face, widened by
+// the margins, holds it, and nothing elsewhere. Returns the pixels it got wrong.
+int WrongCells(bool (*find)(int, int, std::int16_t&, std::int16_t&), int left, int right, int top,
+               int bottom) {
   int wrong = 0;
   for (int py = 0; py < kScreenHeight; ++py) {
     for (int px = 0; px < kScreenWidth; ++px) {
@@ -155,49 +158,33 @@ TEST_F(BoardScreenTest, EveryPixelOfAFaceAndNoOtherFindsItsCell) {
       for (int x = 1; x <= 8; ++x) {
         for (int y = 1; y <= 8; ++y) {
           const Rect face = Face(x, y);
-          if (px >= face.left && px <= face.right && py >= face.top && py <= face.bottom)
+          if (px >= face.left - left && px <= face.right + right && py >= face.top - top &&
+              py <= face.bottom + bottom)
             expected = {x, y};
         }
       }
       std::int16_t x = 0, y = 0;
-      const bool found = CellAtPixel(px, py, x, y);
+      const bool found = find(px, py, x, y);
       if (found != (expected.x != 0) || (found && (Cell{x, y} != expected))) {
         if (++wrong <= 5)
           ADD_FAILURE() << "pixel " << px << "," << py << ": found " << found << " " << x << ","
-                        << y << ", face of " << expected.x << "," << expected.y;
+                        << y << ", expected " << expected.x << "," << expected.y;
       }
     }
   }
-  EXPECT_EQ(wrong, 0);
+  return wrong;
+}
+
+TEST_F(BoardScreenTest, EveryPixelOfAFaceAndNoOtherFindsItsCell) {
+  EXPECT_EQ(WrongCells(CellAtPixel, 0, 0, 0, 0), 0);
 }
 
 // A finger's tap: every point of the board counts for the cell whose pitch
 // holds it, the gaps split between the neighbouring faces; a face's own
 // pixels always count for it.
 TEST_F(BoardScreenTest, AFingersTapCountsForTheCellWhosePitchHoldsIt) {
-  int wrong = 0;
-  for (int py = 0; py < kScreenHeight; ++py) {
-    for (int px = 0; px < kScreenWidth; ++px) {
-      Cell expected{0, 0};
-      for (int x = 1; x <= 8; ++x) {
-        for (int y = 1; y <= 8; ++y) {
-          const Rect face = Face(x, y);
-          // The gaps are 8 pixels across and 5 down: 4 on each side, 2 above and 3 below.
-          if (px >= face.left - 4 && px <= face.right + 4 && py >= face.top - 2 &&
-              py <= face.bottom + 3)
-            expected = {x, y};
-        }
-      }
-      std::int16_t x = 0, y = 0;
-      const bool found = CellWithinPitch(px, py, x, y);
-      if (found != (expected.x != 0) || (found && (Cell{x, y} != expected))) {
-        if (++wrong <= 5)
-          ADD_FAILURE() << "pixel " << px << "," << py << ": found " << found << " " << x << ","
-                        << y << ", pitch of " << expected.x << "," << expected.y;
-      }
-    }
-  }
-  EXPECT_EQ(wrong, 0);
+  // The gaps are 8 pixels across and 5 down: 4 on each side, 2 above and 3 below.
+  EXPECT_EQ(WrongCells(CellWithinPitch, 4, 4, 2, 3), 0);
 
   struct Case {
     int px, py;
