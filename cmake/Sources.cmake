@@ -13,6 +13,7 @@ set(DURIX_GAME_SOURCES
   src/pc/hershey_font.cpp
   src/pc/host.cpp
   src/pc/idle.cpp
+  src/pc/input_clock.cpp
   src/pc/keyboard.cpp
   src/pc/mouse.cpp
   src/pc/render.cpp
@@ -37,13 +38,18 @@ set(DURIX_GAME_SOURCES
   src/results/top_ten_table.cpp
   src/cycle/main_loop.cpp
   src/cycle/new_game.cpp
-  src/cycle/reset.cpp)
+  src/cycle/reset.cpp
+  src/record/record_binary.cpp
+  src/record/record_keeper.cpp
+  src/record/record_text.cpp)
 
 # What the hosts that show the game to a player share: the frame pacer, the
 # letterbox, the scalers.
 set(DURIX_HOST_SOURCES
   src/host/frame_pacer.cpp
   src/host/host_key.cpp
+  src/host/input_script.cpp
+  src/host/playback.cpp
   src/host/letterbox.cpp
   src/host/scaler.cpp
   src/host/sharp_scale.cpp)

@@ -8,13 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
+#include "app/record_files.h"
 #include "app/window_icon.h"
 #include "cycle/main_loop.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/sdl_window.h"
+#include "host/playback.h"
 #include "pc/console.h"
+#include "record/record_keeper.h"
 #include "results/results_file.h"
 #include "version.h"
 
@@ -82,6 +86,28 @@ int main(int argc, char** argv) {
     SetResultsPath(options.resultsFile.c_str());
   }
 
+  // A record to watch is read and checked whole before anything else: one
+  // that cannot be played is refused before a window opens.
+  Record record;
+  std::vector<TopTenTable> tables;
+  static Playback playback;
+  const bool watching = !options.replayFile.empty();
+  if (watching) {
+    if (!LoadRecordFile(options.replayFile, record, tables, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return kExitBadUsage;
+    }
+    for (const TakenInput& input : record.inputs) playback.Script().Add(input);
+    KeepResultsInMemory(tables.data(), static_cast<int>(tables.size()));
+  }
+  if (!options.recordFile.empty()) {
+    if (!OpenRecordOutput(options.recordFile, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return kExitBadUsage;
+    }
+    StartRecording(kDurixVersion, WriteRecordLine);
+  }
+
   SdlHostSettings settings;
   settings.scale = options.scale;
   settings.fullscreen = options.fullscreen;
@@ -96,12 +122,25 @@ int main(int argc, char** argv) {
   if (renderer == "surface") settings.presenter = SdlPresenter::kSurface;
   if (renderer == "gpu") settings.presenter = SdlPresenter::kRenderer;
   if (options.scaling == "integer") settings.scaling = Scaling::kInteger;
+  if (watching) settings.playback = &playback;
   ConfigureSdlHost(settings);
   SetSdlWindowIcon(kWindowIconData, kWindowIconDataSize, kWindowIconSize);
 
   SetHost(&SdlHostInstance());
-  const int status = MainLoop();
+  int status = MainLoop();
   ShutdownSdlHost();
+  if (watching) {
+    // The watch is over (the record's own last answer ended its run); the
+    // table it showed was never the player's.
+    return status == 1 ? 1 : 0;
+  }
+  if (!options.recordFile.empty()) {
+    StopRecording();
+    if (!CloseRecordOutput(error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      if (status == 0) status = kExitOutputFailed;
+    }
+  }
   if (status == 0) {
     // The table stayed on the old machine's screen; keep it in the terminal.
     static char text[kConsoleTextBytes];

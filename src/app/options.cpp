@@ -118,7 +118,8 @@ OptionsAction ParseOptions(int argc, const char* const* argv, Options& options,
       hasValue = true;
     }
     const bool takesValue = name == "--scale" || name == "--volume" || name == "--results" ||
-                            name == "--renderer" || name == "--scaling";
+                            name == "--renderer" || name == "--scaling" || name == "--record" ||
+                            name == "--replay";
     const bool isFlag = name == "--help" || name == "--version" || name == "--fullscreen" ||
                         name == "--mute" || name == "--data-dir";
     if (!takesValue && !isFlag) return Bad(error, "unknown option '" + Printable(name) + "'");
@@ -162,10 +163,21 @@ OptionsAction ParseOptions(int argc, const char* const* argv, Options& options,
       if (value.size() > kResultsPathMax - 8)
         return Bad(error, "--results: the file name is too long");
       options.resultsFile = value;
+    } else if (name == "--record" || name == "--replay") {
+      if (value.empty()) return Bad(error, std::string(name) + " takes a file name, not ''");
+      (name == "--record" ? options.recordFile : options.replayFile) = value;
     }
   }
   if (!options.resultsFile.empty() && options.dataDir) {
     return Bad(error, "--results and --data-dir cannot be used together");
+  }
+  if (!options.replayFile.empty()) {
+    if (!options.recordFile.empty())
+      return Bad(error, "--replay and --record cannot be used together");
+    // A watched game is no game of the player's: it never touches a table.
+    if (!options.resultsFile.empty() || options.dataDir)
+      return Bad(error, "--replay reads and writes no table: --results and --data-dir have no "
+                        "use with it");
   }
   if (help) return OptionsAction::kHelp;
   if (version) return OptionsAction::kVersion;
@@ -190,6 +202,11 @@ const char* UsageText() {
          "  --results FILE      keep the table of the best ten in FILE\n"
          "  --data-dir          keep it in $XDG_DATA_HOME/durix/DURIX.RES\n"
          "                      (~/.local/share/durix/DURIX.RES), as the menu entry does\n"
+         "  --record FILE       write the games' keys and clicks, and when the game took\n"
+         "                      them, to FILE as they are played: a record\n"
+         "  --replay FILE       watch the games of a record again, as they were played;\n"
+         "                      Space doubles the pace, Esc stops. The table is not\n"
+         "                      read or written\n"
          "  --renderer WAY      how frames reach the window: auto (the default: surface\n"
          "                      where the window's pixels suit the game's, else gpu),\n"
          "                      surface (written into the window's own pixels) or gpu\n"

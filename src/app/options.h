@@ -27,6 +27,8 @@ struct Options {
   // How the picture fills a window that is not a whole multiple of the
   // screen: "sharp" (the default) or "integer".
   std::string scaling;
+  std::string recordFile;  // --record: write a record of the run there
+  std::string replayFile;  // --replay: watch this record instead of playing
 };
 
 // Reads argv[1..argc-1] into options. For kBadUsage, error is the one line to

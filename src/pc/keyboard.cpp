@@ -1,6 +1,7 @@
 #include "pc/keyboard.h"
 
 #include "pc/host.h"
+#include "pc/input_clock.h"
 #include "pc/mouse.h"
 
 namespace {
@@ -23,13 +24,16 @@ bool Push(const std::uint8_t* bytes, int n) {
 }  // namespace
 
 bool PushCharKey(std::uint8_t character) {
-  if (character == 0) return false;
-  return Push(&character, 1);
+  if (character == 0 || !Push(&character, 1)) return false;
+  NoteInputTaken(InputKind::kChar, character, 0, 0);
+  return true;
 }
 
 bool PushScanKey(std::uint8_t scanCode) {
   const std::uint8_t bytes[2] = {0, scanCode};
-  return Push(bytes, 2);
+  if (!Push(bytes, 2)) return false;
+  NoteInputTaken(InputKind::kScan, scanCode, 0, 0);
+  return true;
 }
 
 bool KeyQueued() {
@@ -54,7 +58,11 @@ void DropPendingScanCode() {
 }
 
 bool KeyWaiting() {
+  // A look whether or not the host is asked: the count of looks must not
+  // depend on when a host happened to deliver a key.
+  BeginPollLook();
   if (count == 0) CurrentHost().PumpEvents();
+  EndLook();
   return count > 0;
 }
 
@@ -69,6 +77,7 @@ InputWait SetInputWait(InputWait wait) {
 }
 
 std::uint8_t GetKey() {
+  BeginWaitLook();
   if (count == 0) {
     const InputWait before = SetInputWait(InputWait::kKey);
     while (count == 0) {
@@ -78,6 +87,7 @@ std::uint8_t GetKey() {
     }
     SetInputWait(before);
   }
+  EndLook();
   const std::uint8_t key = queue[head];
   head = (head + 1) % kQueueSize;
   --count;
@@ -87,8 +97,11 @@ std::uint8_t GetKey() {
 }
 
 void WaitForKeyOrClick() {
-  if (count != 0 || ClickQueued()) return;
-  const InputWait before = SetInputWait(InputWait::kKeyOrClick);
-  while (count == 0 && !ClickQueued()) CurrentHost().WaitForInput();
-  SetInputWait(before);
+  BeginWaitLook();
+  if (count == 0 && !ClickQueued()) {
+    const InputWait before = SetInputWait(InputWait::kKeyOrClick);
+    while (count == 0 && !ClickQueued()) CurrentHost().WaitForInput();
+    SetInputWait(before);
+  }
+  EndLook();
 }

@@ -2,6 +2,7 @@
 
 #include "pc/graphics.h"
 #include "pc/host.h"
+#include "pc/input_clock.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ bool PushClick(int x, int y, bool byFinger) {
   queue[(head + count) % kQueueSize] = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
                                         byFinger};
   ++count;
+  NoteInputTaken(byFinger ? InputKind::kTap : InputKind::kClick, 0, x, y);
   return true;
 }
 

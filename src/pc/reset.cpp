@@ -5,6 +5,7 @@
 #include "pc/console.h"
 #include "pc/dirty_region.h"
 #include "pc/graphics.h"
+#include "pc/input_clock.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/speaker.h"
@@ -22,4 +23,5 @@ void ResetPc() {
   SetInputWait(InputWait::kNone);
   StopListening();
   ResetTimeline();
+  ResetInputClock();
 }

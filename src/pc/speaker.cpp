@@ -1,6 +1,7 @@
 #include "pc/speaker.h"
 
 #include "pc/host.h"
+#include "pc/input_clock.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ void Resync() {
   const std::int64_t now = CurrentHost().NowUs();
   if (!started || deadlineUs < now - kResyncUs) deadlineUs = now;
   started = true;
+  SyncGameDeadline();
 }
 
 }  // namespace
@@ -39,5 +41,7 @@ void ToneOff() {
 void DelayMs(std::uint16_t ms) {
   Resync();
   deadlineUs += static_cast<std::int64_t>(ms) * 1000;
+  BeginDelayLook(ms);
   CurrentHost().WaitUntil(deadlineUs);
+  EndLook();
 }

@@ -466,7 +466,46 @@ std::size_t FormatResults(const TopTenTable& table, std::uint8_t* out) {
   return static_cast<std::size_t>(count) * kRecordSize;
 }
 
+namespace {
+
+bool inMemory = false;
+const TopTenTable* memoryReadings = nullptr;
+int memoryReadingsLeft = 0;
+TopTenTable memoryTable;
+ResultsReadListener readListener = nullptr;
+
+bool LoadFromFile(TopTenTable& table);
+
+}  // namespace
+
+void KeepResultsInMemory(const TopTenTable* tables, int count) {
+  inMemory = tables != nullptr;
+  memoryReadings = tables;
+  memoryReadingsLeft = inMemory ? count : 0;
+  ClearTopTen(memoryTable);
+}
+
+void SetResultsReadListener(ResultsReadListener listener) {
+  readListener = listener;
+}
+
 bool LoadResults(TopTenTable& table) {
+  if (inMemory) {
+    if (memoryReadingsLeft > 0) {
+      memoryTable = *memoryReadings++;
+      --memoryReadingsLeft;
+    }
+    table = memoryTable;
+    return true;
+  }
+  if (!LoadFromFile(table)) return false;
+  if (readListener != nullptr) readListener(table);
+  return true;
+}
+
+namespace {
+
+bool LoadFromFile(TopTenTable& table) {
   ClearTopTen(table);
   ResultsFileSystem& fs = CurrentResultsFileSystem();
   char target[kResultsPathMax];
@@ -495,7 +534,14 @@ bool LoadResults(TopTenTable& table) {
   return false;
 }
 
+}  // namespace
+
 bool SaveResults(const ResultEntry* entered) {
+  if (inMemory) {
+    if (entered != nullptr && EarnsPlace(memoryTable, entered->score))
+      EnterResult(memoryTable, entered->score, entered->name, entered->nameLength);
+    return true;
+  }
   return SaveLocked(nullptr, entered);
 }
 

@@ -48,5 +48,15 @@ bool LoadResults(TopTenTable& table);
 // until the save is over. False on any failure (the program must stop).
 bool SaveResults(const ResultEntry* entered);
 
+// Watching a record: no file is read, made or written, and the host hears of
+// none. Each reading gives the next of count tables (a record's: scores,
+// no names), then the table as the last game left it. tables must outlive
+// the watch. nullptr: the file again.
+void KeepResultsInMemory(const TopTenTable* tables, int count);
+
+// Hears each table as the game reads it (nullptr: none).
+using ResultsReadListener = void (*)(const TopTenTable& table);
+void SetResultsReadListener(ResultsReadListener listener);
+
 // Writes exactly this table, in the same way (tools and tests).
 bool ReplaceResults(const TopTenTable& table);

@@ -3,47 +3,39 @@
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 
+void ScriptedHost::Add(std::int64_t atMs, InputKind kind, std::uint8_t code, int x, int y) {
+  script.Add({{atMs, 0}, kind, code, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+}
+
 void ScriptedHost::AddChar(std::int64_t atMs, std::uint8_t character) {
-  script.push_back({atMs * 1000, Input::kChar, character, 0, 0});
+  Add(atMs, InputKind::kChar, character, 0, 0);
 }
 
 void ScriptedHost::AddScan(std::int64_t atMs, std::uint8_t scanCode) {
-  script.push_back({atMs * 1000, Input::kScan, scanCode, 0, 0});
+  Add(atMs, InputKind::kScan, scanCode, 0, 0);
 }
 
 void ScriptedHost::AddClick(std::int64_t atMs, int x, int y) {
-  script.push_back(
-      {atMs * 1000, Input::kClick, 0, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+  Add(atMs, InputKind::kClick, 0, x, y);
 }
 
 void ScriptedHost::AddTap(std::int64_t atMs, int x, int y) {
-  script.push_back(
-      {atMs * 1000, Input::kTap, 0, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)});
+  Add(atMs, InputKind::kTap, 0, x, y);
 }
 
 void ScriptedHost::AddText(std::int64_t atMs, const char* text) {
   for (const char* p = text; *p != '\0'; ++p) AddChar(atMs++, static_cast<std::uint8_t>(*p));
 }
 
-void ScriptedHost::Release() {
-  while (nextKey < script.size() && script[nextKey].atUs <= nowUs) {
+void ScriptedHost::Release(InputMoment upTo) {
+  TakenInput input;
+  bool kept = false;
+  while (script.ReleaseNext(upTo, input, kept)) {
     // Input has come: the player has not left, however long ago a poll last found nothing.
     idleSinceUs = -1;
-    const ScriptedKey& key = script[nextKey++];
-    switch (key.input) {
-      case Input::kChar:
-        PushCharKey(key.code);
-        break;
-      case Input::kScan:
-        PushScanKey(key.code);
-        break;
-      case Input::kClick:
-      case Input::kTap: {
-        const bool kept = PushClick(key.x, key.y, key.input == Input::kTap);
-        clicksKept += kept;
-        OnClick(key.x, key.y, kept);
-        break;
-      }
+    if (input.kind == InputKind::kClick || input.kind == InputKind::kTap) {
+      clicksKept += kept;
+      OnClick(input.x, input.y, kept);
     }
   }
 }
@@ -53,12 +45,12 @@ void ScriptedHost::WaitUntil(std::int64_t timeUs) {
     delayedUs += timeUs - nowUs;
     nowUs = timeUs;
   }
-  Release();
+  Release(DueMoment());
 }
 
 void ScriptedHost::PumpEvents() {
-  Release();
-  if (KeyQueued() || ClickQueued() || nextKey < script.size()) {
+  Release(DueMoment());
+  if (KeyQueued() || ClickQueued() || !script.Done()) {
     idleSinceUs = -1;
     return;
   }
@@ -70,11 +62,13 @@ void ScriptedHost::PumpEvents() {
 }
 
 void ScriptedHost::WaitForInput() {
-  Release();
+  Release(DueMoment());
   if (KeyQueued() || ClickQueued()) return;
-  if (nextKey >= script.size()) throw ScriptEnded{};
-  if (script[nextKey].atUs > nowUs) nowUs = script[nextKey].atUs;
-  Release();
+  if (script.Done()) throw ScriptEnded{};
+  // Nothing comes meanwhile: time runs on to the next input.
+  const InputMoment next = script.NextMoment();
+  if (next.ms * 1000 > nowUs) nowUs = next.ms * 1000;
+  Release(next);
 }
 
 void ScriptedHost::SetTone(std::uint16_t hz, std::int64_t atUs) {

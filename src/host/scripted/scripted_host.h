@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "host/input_script.h"
 #include "pc/host.h"
+#include "pc/input_clock.h"
 
 // Thrown when the game waits for a key and the script has nothing left; the test
 // harness catches it to end a run. Game code never sees exceptions otherwise.
@@ -34,6 +36,8 @@ class ScriptedHost : public Host {
   void AddClick(std::int64_t atMs, int x, int y);
   // The same by a finger's tap.
   void AddTap(std::int64_t atMs, int x, int y);
+  // Any input at its moment (a record's); moments must not decrease.
+  void Add(const TakenInput& input) { script.Add(input); }
 
   bool OpenWindow() override { return windowAvailable; }
   std::int64_t NowUs() override { return nowUs; }
@@ -59,20 +63,13 @@ class ScriptedHost : public Host {
   std::vector<LoggedDraw> draws;
   std::vector<std::string> filesWritten;  // as the game reported them
   // Keys and clicks of the script not released yet.
-  std::size_t keysLeft() const { return script.size() - nextKey; }
+  std::size_t keysLeft() const { return script.Left(); }
   // Clicks released that the mouse kept for the game.
   int clicksKept = 0;
 
  private:
-  enum class Input : std::uint8_t { kChar, kScan, kClick, kTap };
-  struct ScriptedKey {
-    std::int64_t atUs;
-    Input input;
-    std::uint8_t code;
-    std::int16_t x, y;  // a click's pixel
-  };
-  void Release();
-  std::vector<ScriptedKey> script;
-  std::size_t nextKey = 0;
+  void Add(std::int64_t atMs, InputKind kind, std::uint8_t code, int x, int y);
+  void Release(InputMoment upTo);
+  InputScript script;
   std::int64_t idleSinceUs = -1;  // first poll that found nothing left, or -1
 };

@@ -40,14 +40,26 @@ bool ShowsOnScreen(const char* driver) {
   return true;
 }
 
+SdlHostSettings settings;
+
+// The watch is over: the end of the record, or the player's Esc.
+[[noreturn]] void EndWatch() {
+  ShutdownSdlHost();
+  std::_Exit(0);
+}
+
 class SdlHost : public Host {
  public:
   bool OpenWindow() override;
-  std::int64_t NowUs() override { return SdlNowUs(); }
+  std::int64_t NowUs() override {
+    return settings.playback != nullptr ? settings.playback->NowUs() : SdlNowUs();
+  }
   void WaitUntil(std::int64_t timeUs) override;
   void PumpEvents() override;
   void WaitForInput() override;
-  void SetTone(std::uint16_t hz, std::int64_t atUs) override { SdlSpeakerTone(hz, atUs); }
+  void SetTone(std::uint16_t hz, std::int64_t atUs) override {
+    SdlSpeakerTone(hz, settings.playback != nullptr ? settings.playback->RealAt(atUs) : atUs);
+  }
 
   SdlFrameStats stats{};
 
@@ -55,6 +67,11 @@ class SdlHost : public Host {
   void Handle(const SDL_Event& event);
   void PollAll(bool always = false);
   void ShowIfDue(std::int64_t deadline);
+  void SleepUntil(std::int64_t gameUs);
+  void HandleWatchKey(SDL_Keycode key);
+  std::int64_t RealAt(std::int64_t gameUs) const {
+    return settings.playback != nullptr ? settings.playback->RealAt(gameUs) : gameUs;
+  }
 
   FramePacer pacer;
   bool open = false;
@@ -64,7 +81,6 @@ class SdlHost : public Host {
 };
 
 SdlHost host;
-SdlHostSettings settings;
 std::uint32_t frame[kScreenWidth * kScreenHeight];
 
 bool SdlHost::OpenWindow() {
@@ -96,6 +112,8 @@ bool SdlHost::OpenWindow() {
   SetSdlSpeakerVolume(settings.volumePercent);
   SetSdlSpeakerMuted(settings.muted);
   OpenSdlSpeaker();
+  // A record's time is shown from the moment there is a window to show it.
+  if (settings.playback != nullptr) settings.playback->Start(SdlNowUs());
   open = true;
   return true;
 }
@@ -125,12 +143,16 @@ void SdlHost::Handle(const SDL_Event& event) {
         if (event.key.repeat == 0) ToggleSdlFullscreen();
       } else if (key.action == KeyAction::kMute) {
         if (event.key.repeat == 0) ToggleSdlSpeakerMute();
+      } else if (settings.playback != nullptr) {
+        if (event.key.repeat == 0) HandleWatchKey(event.key.keysym.sym);
       } else {
         QueueTranslatedKey(key);
       }
       break;
     }
     case SDL_MOUSEBUTTONDOWN: {
+      // A record's game takes the record's clicks alone.
+      if (settings.playback != nullptr) break;
       // The left button only; the mouse drops the click unless the game listens.
       int x = 0;
       int y = 0;
@@ -140,6 +162,7 @@ void SdlHost::Handle(const SDL_Event& event) {
       break;
     }
     case SDL_TEXTINPUT: {
+      if (settings.playback != nullptr) break;
       const char* text = event.text.text;
       char32_t code;
       while (const int length = DecodeUtf8(text, &code)) {
@@ -213,10 +236,15 @@ void SdlHost::ShowIfDue(std::int64_t deadline) {
   if (done - now > stats.slowestFrameUs) stats.slowestFrameUs = done - now;
 }
 
-void SdlHost::WaitUntil(std::int64_t timeUs) {
+// Sleeps until the game's time gameUs has come on the real clock (the same
+// clock but while a record is watched), showing frames and looking after
+// the window meanwhile.
+void SdlHost::SleepUntil(std::int64_t gameUs) {
   pacer.NoteDelay(SdlNowUs());
   for (;;) {
     PollAll();
+    // The watch's pace may change while it sleeps.
+    const std::int64_t timeUs = RealAt(gameUs);
     if (SdlNowUs() >= timeUs) return;
     ShowIfDue(timeUs);
     const std::int64_t now = SdlNowUs();
@@ -235,8 +263,25 @@ void SdlHost::WaitUntil(std::int64_t timeUs) {
   }
 }
 
+void SdlHost::WaitUntil(std::int64_t timeUs) {
+  if (settings.playback == nullptr) {
+    SleepUntil(timeUs);
+    return;
+  }
+  settings.playback->CatchUp(SdlNowUs());
+  SleepUntil(timeUs);
+  settings.playback->DelayEnded(timeUs);
+}
+
+// While a record is watched the player's keys steer the watch alone.
+void SdlHost::HandleWatchKey(SDL_Keycode key) {
+  if (key == SDLK_ESCAPE) EndWatch();
+  if (key == SDLK_SPACE) settings.playback->Faster(SdlNowUs());
+}
+
 void SdlHost::PumpEvents() {
   PollAll();
+  if (settings.playback != nullptr && !settings.playback->Poll()) EndWatch();
   // Polling loops have no deadline to go by; the frame rate limits them.
   // A loop that also delays (the cursor blink) gets its frames there, in
   // whatever phase they fall; showing here would always catch the same phase.
@@ -245,6 +290,27 @@ void SdlHost::PumpEvents() {
 
 void SdlHost::WaitForInput() {
   PollAll(true);
+  if (settings.playback != nullptr) {
+    // The game waits as long as the player did, then the record's input comes.
+    std::int64_t next = 0;
+    if (!settings.playback->NextInput(next)) EndWatch();
+    settings.playback->CatchUp(SdlNowUs());
+    for (;;) {
+      ShowIfDue(kNoDeadline);
+      const std::int64_t now = SdlNowUs();
+      const std::int64_t due = RealAt(next);
+      if (now >= due) break;
+      const std::int64_t untilDueMs = (due - now + 999) / 1000;
+      const int cursorMs = pacer.KeyWaitTimeoutMs(now);
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, untilDueMs < cursorMs ? static_cast<int>(untilDueMs)
+                                                              : cursorMs))
+        Handle(event);
+      PollAll(true);
+    }
+    settings.playback->InputCame();
+    return;
+  }
   while (!KeyQueued() && !ClickQueued()) {
     ShowIfDue(kNoDeadline);
     const int timeoutMs = pacer.KeyWaitTimeoutMs(SdlNowUs());

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "host/playback.h"
 #include "host/sdl/sdl_speaker.h"
 #include "host/sdl/sdl_window.h"
 #include "pc/host.h"
@@ -18,6 +19,10 @@ struct SdlHostSettings {
   // A window or full screen that is not a whole multiple of the screen is
   // filled sharply; kInteger keeps whole factors and black around.
   Scaling scaling = Scaling::kSharp;
+  // Watching a record: the game's clock is the playback's, its input the
+  // record's; the player's Space doubles the pace and Esc ends the watch.
+  // When the record runs out, the program ends (status 0).
+  Playback* playback = nullptr;
 };
 void ConfigureSdlHost(const SdlHostSettings& settings);
 

@@ -1,0 +1,217 @@
+#include "record/record_binary.h"
+
+#include "pc/graphics.h"
+
+namespace {
+
+constexpr std::uint8_t kMagic = 0xD7;
+constexpr std::uint8_t kFormat = 1;
+constexpr std::uint8_t kScoresKind = 4;
+constexpr std::uint8_t kLookFollows = 8;
+constexpr std::uint64_t kDeltaFollows = 15;
+constexpr std::size_t kLongestVersion = 40;
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
+void PutVarint(std::string& out, std::uint64_t value) {
+  while (value >= 0x80) {
+    out += static_cast<char>((value & 0x7F) | 0x80);
+    value >>= 7;
+  }
+  out += static_cast<char>(value);
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string_view bytes) : bytes(bytes) {}
+  bool AtEnd() const { return at == bytes.size(); }
+  bool Byte(std::uint8_t& value) {
+    if (AtEnd()) return false;
+    value = static_cast<std::uint8_t>(bytes[at++]);
+    return true;
+  }
+  // At most limit; the shortest form only.
+  bool Varint(std::uint64_t limit, std::uint64_t& value) {
+    value = 0;
+    for (int shift = 0; shift < 63; shift += 7) {
+      std::uint8_t byte = 0;
+      if (!Byte(byte)) return false;
+      value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+      if ((byte & 0x80) == 0) return (byte != 0 || shift == 0) && value <= limit;
+    }
+    return false;
+  }
+
+ private:
+  std::string_view bytes;
+  std::size_t at = 0;
+};
+
+}  // namespace
+
+void EncodeRecord(const Record& record, std::string& out) {
+  out.clear();
+  out += static_cast<char>(kMagic);
+  out += static_cast<char>(kFormat);
+  PutVarint(out, static_cast<std::uint64_t>(record.play));
+  const std::string version = record.version.substr(0, kLongestVersion);
+  out += static_cast<char>(version.size());
+  out += version;
+  // The tables go first: only their order matters.
+  for (const RecordedScores& scores : record.tables) {
+    out += static_cast<char>(kScoresKind);
+    out += static_cast<char>(scores.count);
+    for (int i = 0; i < scores.count; ++i) {
+      const std::int32_t score = scores.scores[i];
+      PutVarint(out, static_cast<std::uint32_t>((score << 1) ^ (score >> 31)));
+    }
+  }
+  std::int64_t lastMs = 0;
+  for (const TakenInput& input : record.inputs) {
+    const auto delta = static_cast<std::uint64_t>(input.at.ms - lastMs);
+    lastMs = input.at.ms;
+    const std::uint8_t tag = static_cast<std::uint8_t>(
+        static_cast<std::uint8_t>(input.kind) | (input.at.look > 0 ? kLookFollows : 0) |
+        (delta < kDeltaFollows ? delta : kDeltaFollows) << 4);
+    out += static_cast<char>(tag);
+    if (delta >= kDeltaFollows) PutVarint(out, delta);
+    if (input.at.look > 0) PutVarint(out, static_cast<std::uint64_t>(input.at.look));
+    if (input.kind == InputKind::kClick || input.kind == InputKind::kTap) {
+      PutVarint(out, static_cast<std::uint64_t>(input.x));
+      PutVarint(out, static_cast<std::uint64_t>(input.y));
+    } else {
+      out += static_cast<char>(input.code);
+    }
+  }
+}
+
+bool DecodeRecord(std::string_view bytes, Record& record, std::string& error) {
+  record = Record();
+  auto fail = [&](const char* why) {
+    error = why;
+    return false;
+  };
+  if (bytes.size() > kRecordMaxBytes) return fail("longer than any record");
+  Reader in(bytes);
+  std::uint8_t magic = 0, format = 0, length = 0;
+  if (!in.Byte(magic) || magic != kMagic || !in.Byte(format)) return fail("not a Durix record");
+  if (format != kFormat) return fail("a record of a later format");
+  std::uint64_t play = 0;
+  if (!in.Varint(1'000'000, play) || !in.Byte(length) || length > kLongestVersion)
+    return fail("a damaged header");
+  for (int i = 0; i < length; ++i) {
+    std::uint8_t c = 0;
+    if (!in.Byte(c) || c <= ' ' || c >= 127) return fail("a damaged header");
+    record.version += static_cast<char>(c);
+  }
+  record.play = static_cast<int>(play);
+  std::int64_t ms = 0;
+  while (!in.AtEnd()) {
+    std::uint8_t tag = 0;
+    in.Byte(tag);
+    const std::uint8_t kind = tag & 7;
+    if (kind == kScoresKind) {
+      if (tag != kScoresKind) return fail("a damaged table");
+      RecordedScores scores;
+      std::uint8_t count = 0;
+      if (!in.Byte(count) || count > 10) return fail("a damaged table");
+      scores.count = count;
+      for (int i = 0; i < count; ++i) {
+        std::uint64_t zigzag = 0;
+        if (!in.Varint(0xFFFF, zigzag)) return fail("a damaged table");
+        const auto value = static_cast<std::int32_t>(zigzag >> 1) ^ -static_cast<std::int32_t>(zigzag & 1);
+        scores.scores[i] = static_cast<std::int16_t>(value);
+      }
+      if (!record.inputs.empty()) return fail("a table after the input");
+      if (record.tables.size() == kRecordMaxTables) return fail("more tables than any record holds");
+      record.tables.push_back(scores);
+      continue;
+    }
+    if (kind > kScoresKind) return fail("an unknown kind of input");
+    TakenInput input;
+    input.kind = static_cast<InputKind>(kind);
+    std::uint64_t delta = tag >> 4;
+    if (delta == kDeltaFollows && (!in.Varint(kRecordLatestMs, delta) || delta < kDeltaFollows))
+      return fail("a damaged time");
+    ms += static_cast<std::int64_t>(delta);
+    if (ms > kRecordLatestMs) return fail("a time beyond any game");
+    std::uint64_t look = 0;
+    if ((tag & kLookFollows) != 0 && (!in.Varint(1'000'000'000, look) || look == 0))
+      return fail("a damaged look");
+    input.at = {ms, static_cast<std::int32_t>(look)};
+    if (!record.inputs.empty() && input.at < record.inputs.back().at)
+      return fail("input out of order");
+    if (input.kind == InputKind::kClick || input.kind == InputKind::kTap) {
+      std::uint64_t x = 0, y = 0;
+      if (!in.Varint(kScreenWidth - 1, x) || !in.Varint(kScreenHeight - 1, y))
+        return fail("a click off the screen");
+      input.x = static_cast<std::int16_t>(x);
+      input.y = static_cast<std::int16_t>(y);
+    } else if (!in.Byte(input.code) || input.code == 0) {
+      return fail("a damaged key");
+    }
+    if (record.inputs.size() == kRecordMaxInputs) return fail("more input than any record holds");
+    record.inputs.push_back(input);
+  }
+  if (record.play != kPlayVersion) {
+    error = "recorded by durix " + record.version + ", whose play differs from this one's";
+    return false;
+  }
+  return true;
+}
+
+std::string Base64Url(std::string_view bytes) {
+  std::string text;
+  text.reserve((bytes.size() * 4 + 2) / 3);
+  std::uint32_t bits = 0;
+  int held = 0;
+  for (char c : bytes) {
+    bits = (bits << 8) | static_cast<std::uint8_t>(c);
+    held += 8;
+    while (held >= 6) {
+      held -= 6;
+      text += kAlphabet[(bits >> held) & 63];
+    }
+  }
+  if (held > 0) text += kAlphabet[(bits << (6 - held)) & 63];
+  return text;
+}
+
+bool FromBase64Url(std::string_view text, std::string& bytes) {
+  bytes.clear();
+  if (text.size() > kRecordLinkMaxChars || text.size() % 4 == 1) return false;
+  std::uint32_t bits = 0;
+  int held = 0;
+  for (char c : text) {
+    int value = -1;
+    if (c >= 'A' && c <= 'Z') value = c - 'A';
+    if (c >= 'a' && c <= 'z') value = c - 'a' + 26;
+    if (c >= '0' && c <= '9') value = c - '0' + 52;
+    if (c == '-') value = 62;
+    if (c == '_') value = 63;
+    if (value < 0) return false;
+    bits = (bits << 6) | static_cast<std::uint32_t>(value);
+    held += 6;
+    if (held >= 8) {
+      held -= 8;
+      bytes += static_cast<char>((bits >> held) & 0xFF);
+    }
+  }
+  // The bits left over must be the zeros an encoder pads with.
+  return (bits & ((1u << held) - 1)) == 0;
+}
+
+std::string RecordToLink(const Record& record) {
+  std::string bytes;
+  EncodeRecord(record, bytes);
+  return Base64Url(bytes);
+}
+
+bool RecordFromLink(std::string_view text, Record& record, std::string& error) {
+  std::string bytes;
+  if (!FromBase64Url(text, bytes)) {
+    record = Record();
+    error = "not a record's link";
+    return false;
+  }
+  return DecodeRecord(bytes, record, error);
+}

@@ -1,0 +1,39 @@
+// A record as text, one input a line, for people to read and edit:
+//   @durix <version> play <n>   who made it; a record of another play is refused
+//   @scores <count> <score>...  the table's scores where the game read them
+//   @results <file>             (test replays) the table file beside it
+//   <ms>[+<look>] <key>         a key at the game's time in milliseconds;
+//   <ms>[+<look>] Click <x> <y> +look: which look at that millisecond took it
+//   <ms>[+<look>] Tap <x> <y>   a finger's tap
+// <key> is one printable character (! to ~) or a name: Enter Esc Backspace
+// Tab Space, Up Down Left Right Home End PgUp PgDn Insert Delete F1..F10, or
+// CharN (a character 1..255) / ScanN (an extended key by its scan code). x is
+// 0..639, y 0..479. Lines starting with # are comments; blank lines are
+// ignored. Times never decrease. A file of keys alone (the tests' key files)
+// is a record too.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "record/record.h"
+
+// Reads a whole record; false with "line N: ..." (or what is wrong with the
+// whole) in error on the first fault. Anything not described above is a fault.
+bool ParseRecordText(std::string_view text, Record& record, std::string& error);
+
+// The key as a record writes it.
+std::string KeyName(bool extended, std::uint8_t code);
+
+// One line of a record, with its line end, into out (kRecordLineBytes):
+// the length, without allocating (a game is under way).
+constexpr std::size_t kRecordLineBytes = 96;
+std::size_t FormatInputLine(const TakenInput& input, char* out);
+std::size_t FormatScoresLine(const RecordedScores& scores, char* out);
+// The first lines of a record that this program writes.
+std::string RecordHeader(const char* version);
+
+// A whole record as text.
+std::string FormatRecordText(const Record& record);
