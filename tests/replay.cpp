@@ -2,7 +2,9 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <array>
+#include <random>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -15,93 +17,13 @@
 #include "pc/console.h"
 #include "pc/graphics.h"
 #include "pc/keyboard.h"
+#include "pc/mouse.h"
+#include "record/record_keeper.h"
+#include "record/record_text.h"
+#include "results/results_file.h"
 #include "state/game_state.h"
 
 namespace {
-
-struct NamedKey {
-  const char* name;
-  bool extended;
-  std::uint8_t code;
-};
-
-constexpr std::array<NamedKey, 25> kNamedKeys = {{
-    {"Enter", false, 13}, {"Esc", false, 27},   {"Backspace", false, 8}, {"Tab", false, 9},
-    {"Space", false, 32}, {"Up", true, 72},     {"Down", true, 80},      {"Left", true, 75},
-    {"Right", true, 77},  {"Home", true, 71},   {"End", true, 79},       {"PgUp", true, 73},
-    {"PgDn", true, 81},   {"Insert", true, 82}, {"Delete", true, 83},    {"F1", true, 59},
-    {"F2", true, 60},     {"F3", true, 61},     {"F4", true, 62},        {"F5", true, 63},
-    {"F6", true, 64},     {"F7", true, 65},     {"F8", true, 66},        {"F9", true, 67},
-    {"F10", true, 68},
-}};
-
-constexpr std::int64_t kLatestMs = 1'000'000'000'000;  // about 31 years of play
-
-const NamedKey* FindNamed(std::string_view name) {
-  for (const NamedKey& k : kNamedKeys)
-    if (name == k.name) return &k;
-  return nullptr;
-}
-
-const NamedKey* FindCode(bool extended, std::uint8_t code) {
-  for (const NamedKey& k : kNamedKeys)
-    if (k.extended == extended && k.code == code) return &k;
-  return nullptr;
-}
-
-// Decimal digits only, at most limit; false otherwise.
-bool ParseNumber(std::string_view digits, std::int64_t limit, std::int64_t& value) {
-  if (digits.empty() || digits.size() > 13) return false;
-  value = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return value <= limit;
-}
-
-bool ParseKey(std::string_view token, ReplayKey& key, std::string& why) {
-  if (token.size() == 1) {
-    const auto c = static_cast<unsigned char>(token[0]);
-    if (c > ' ' && c < 127) {
-      key.extended = false;
-      key.code = c;
-      return true;
-    }
-  }
-  if (const NamedKey* named = FindNamed(token)) {
-    key.extended = named->extended;
-    key.code = named->code;
-    return true;
-  }
-  for (const auto& [prefix, extended] : {std::pair<std::string_view, bool>{"Char", false},
-                                         std::pair<std::string_view, bool>{"Scan", true}}) {
-    if (token.substr(0, prefix.size()) != prefix || token.size() == prefix.size()) continue;
-    std::int64_t code = 0;
-    if (!ParseNumber(token.substr(prefix.size()), 255, code) || code == 0) {
-      why = std::string(prefix) + " takes a code from 1 to 255: '" + std::string(token) + "'";
-      return false;
-    }
-    key.extended = extended;
-    key.code = static_cast<std::uint8_t>(code);
-    return true;
-  }
-  why = "unknown key '" + std::string(token) + "'";
-  return false;
-}
-
-std::vector<std::string_view> Tokens(std::string_view line) {
-  std::vector<std::string_view> tokens;
-  std::size_t i = 0;
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (i < line.size()) {
-    while (i < line.size() && blank(line[i])) ++i;
-    const std::size_t begin = i;
-    while (i < line.size() && !blank(line[i])) ++i;
-    if (i > begin) tokens.push_back(line.substr(begin, i - begin));
-  }
-  return tokens;
-}
 
 // Virtual microseconds as milliseconds, with the fraction only when there is one.
 std::string Ms(std::int64_t us) {
@@ -252,6 +174,67 @@ class TranscriptHost : public ScriptedHost {
   int games = 0;
 };
 
+// A host as a real one behaves: its clock runs on while the game computes and
+// while it draws, a delay ends a little late, a poll now and then finds the
+// display busy and delivers nothing, and a key is delivered at whatever look
+// comes first after it was pressed (its time on this clock). The game's
+// timeline then drifts from what its delays add up to, and keys land on other
+// blinks than their times alone would say.
+class RealTimeLikeHost : public TranscriptHost {
+ public:
+  RealTimeLikeHost(const std::vector<ReplayKey>& keys, unsigned seed) : keys(keys), rng(seed) {}
+
+  void WaitUntil(std::int64_t timeUs) override {
+    nowUs = std::max(nowUs, timeUs) + Random(1500);
+    Deliver(false);
+  }
+
+  void PumpEvents() override {
+    nowUs += Random(400);
+    if (Random(60) == 0) nowUs += 20'000 + Random(40'000);  // a slow frame
+    Deliver(true);
+    if (KeyQueued() || ClickQueued() || next < keys.size()) {
+      idleSince = -1;
+      return;
+    }
+    if (idleSince < 0) idleSince = nowUs;
+    if (nowUs - idleSince >= idleLimitUs) throw ScriptEnded{};
+  }
+
+  void WaitForInput() override {
+    Deliver(false);
+    if (KeyQueued() || ClickQueued()) return;
+    if (next >= keys.size()) throw ScriptEnded{};
+    nowUs = std::max(nowUs, keys[next].atMs * 1000) + Random(900);
+    Deliver(false);
+  }
+
+ private:
+  std::int64_t Random(std::int64_t below) { return static_cast<std::int64_t>(rng() % below); }
+
+  void Deliver(bool mayBeBusy) {
+    if (mayBeBusy && Random(3) == 0) return;
+    while (next < keys.size() && keys[next].atMs * 1000 <= nowUs) {
+      const ReplayKey& key = keys[next++];
+      idleSince = -1;
+      if (key.click) {
+        const bool kept = PushClick(key.x, key.y, key.tap);
+        clicksKept += kept;
+        OnClick(key.x, key.y, kept);
+      } else if (key.extended) {
+        PushScanKey(key.code);
+      } else {
+        PushCharKey(key.code);
+      }
+    }
+  }
+
+  std::vector<ReplayKey> keys;
+  std::size_t next = 0;
+  std::mt19937 rng;
+  std::int64_t idleSince = -1;
+};
+
 std::string ReadWhole(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -277,97 +260,58 @@ std::string ResultsText() {
 
 }  // namespace
 
-bool ParseReplay(std::string_view text, Replay& replay, std::string& error) {
-  replay = Replay();
-  int number = 0;
-  bool fixtureNamed = false;
-  while (!text.empty()) {
-    ++number;
-    const std::size_t end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    const std::vector<std::string_view> tokens = Tokens(line);
-    auto fail = [&](const std::string& why) {
-      error = "line " + std::to_string(number) + ": " + why;
-      return false;
-    };
-    if (tokens.empty() || tokens[0][0] == '#') continue;
-    if (tokens[0][0] == '@') {
-      // Anything after the directive's argument must be a comment.
-      if (tokens.size() > 2 && tokens[2][0] != '#')
-        return fail("unexpected '" + std::string(tokens[2]) + "' after the key");
-      if (tokens[0] != "@results")
-        return fail("unknown directive '" + std::string(tokens[0]) + "'");
-      if (tokens.size() < 2) return fail("@results needs a file name");
-      const std::string_view name = tokens[1];
-      if (name.find('/') != std::string_view::npos || name == "." || name == "..")
-        return fail("@results takes a file beside the key file, not '" + std::string(name) + "'");
-      if (fixtureNamed) return fail("a second @results");
-      fixtureNamed = true;
-      replay.resultsFixture = name;
-      continue;
-    }
-    ReplayKey key{};
-    if (!ParseNumber(tokens[0], kLatestMs, key.atMs))
-      return fail("bad time '" + std::string(tokens[0]) + "': milliseconds as digits expected");
-    if (tokens.size() < 2) return fail("no key after the time");
-    if (tokens[1] == "Click") {
-      std::int64_t x = 0, y = 0;
-      if (tokens.size() < 4 || tokens[2][0] == '#' || tokens[3][0] == '#')
-        return fail("Click needs a pixel: x and y");
-      if (!ParseNumber(tokens[2], kScreenWidth - 1, x) ||
-          !ParseNumber(tokens[3], kScreenHeight - 1, y))
-        return fail("Click takes x from 0 to 639 and y from 0 to 479: '" + std::string(tokens[2]) +
-                    " " + std::string(tokens[3]) + "'");
-      if (tokens.size() > 4 && tokens[4][0] != '#')
-        return fail("unexpected '" + std::string(tokens[4]) + "' after the click");
-      key = ClickAt(key.atMs, static_cast<int>(x), static_cast<int>(y));
-    } else {
-      // Anything after the key must be a comment.
-      if (tokens.size() > 2 && tokens[2][0] != '#')
-        return fail("unexpected '" + std::string(tokens[2]) + "' after the key");
-      std::string why;
-      if (!ParseKey(tokens[1], key, why)) return fail(why);
-    }
-    if (!replay.keys.empty() && key.atMs < replay.keys.back().atMs)
-      return fail("time " + std::to_string(key.atMs) + " comes before the previous key's " +
-                  std::to_string(replay.keys.back().atMs));
-    replay.keys.push_back(key);
-  }
-  return true;
+namespace {
+
+ReplayKey FromInput(const TakenInput& input) {
+  ReplayKey key{};
+  key.atMs = input.at.ms;
+  key.look = input.at.look;
+  key.extended = input.kind == InputKind::kScan;
+  key.code = input.code;
+  key.click = input.kind == InputKind::kClick || input.kind == InputKind::kTap;
+  key.tap = input.kind == InputKind::kTap;
+  key.x = input.x;
+  key.y = input.y;
+  return key;
 }
 
-std::string KeyName(bool extended, std::uint8_t code) {
-  if (const NamedKey* named = FindCode(extended, code)) return named->name;
-  if (!extended && code > ' ' && code < 127) return std::string(1, static_cast<char>(code));
-  return (extended ? "Scan" : "Char") + std::to_string(code);
+}  // namespace
+
+TakenInput ToInput(const ReplayKey& key) {
+  TakenInput input;
+  input.at = {key.atMs, key.look};
+  input.kind = key.tap       ? InputKind::kTap
+               : key.click   ? InputKind::kClick
+               : key.extended ? InputKind::kScan
+                              : InputKind::kChar;
+  input.code = key.click ? 0 : key.code;
+  input.x = key.x;
+  input.y = key.y;
+  return input;
+}
+
+bool ParseReplay(std::string_view text, Replay& replay, std::string& error) {
+  replay = Replay();
+  Record record;
+  if (!ParseRecordText(text, record, error)) return false;
+  for (const TakenInput& input : record.inputs) replay.keys.push_back(FromInput(input));
+  replay.resultsFixture = record.resultsFixture;
+  replay.tables = record.tables;
+  return true;
 }
 
 std::string FormatReplay(const Replay& replay, const std::vector<std::string>& comments) {
   std::string text;
   for (const std::string& comment : comments) text += "# " + comment + "\n";
   if (!replay.resultsFixture.empty()) text += "@results " + replay.resultsFixture + "\n";
-  for (const ReplayKey& key : replay.keys) {
-    if (key.click) {
-      text += std::to_string(key.atMs) + " Click " + std::to_string(key.x) + " " +
-              std::to_string(key.y) + "\n";
-    } else {
-      text += std::to_string(key.atMs) + " " + KeyName(key.extended, key.code) + "\n";
-    }
-  }
+  char line[kRecordLineBytes];
+  for (const RecordedScores& scores : replay.tables) text.append(line, FormatScoresLine(scores, line));
+  for (const ReplayKey& key : replay.keys) text.append(line, FormatInputLine(ToInput(key), line));
   return text;
 }
 
 void AddToScript(ScriptedHost& host, const std::vector<ReplayKey>& keys) {
-  for (const ReplayKey& key : keys) {
-    if (key.click) {
-      host.AddClick(key.atMs, key.x, key.y);
-    } else if (key.extended) {
-      host.AddScan(key.atMs, key.code);
-    } else {
-      host.AddChar(key.atMs, key.code);
-    }
-  }
+  for (const ReplayKey& key : keys) host.Add(ToInput(key));
 }
 
 void RunInTemporaryDirectory(const std::filesystem::path& resultsFile,
@@ -398,16 +342,27 @@ void RunInTemporaryDirectory(const std::filesystem::path& resultsFile,
   leave();
 }
 
-std::string RunReplay(const Replay& replay, const std::filesystem::path& fixtureDir) {
-  TranscriptHost host;
+namespace {
+
+std::string RunOn(TranscriptHost& host, const Replay& replay, const std::filesystem::path& fixtureDir,
+                  bool script) {
   std::string listing;
   const std::filesystem::path fixture =
       replay.resultsFixture.empty() ? std::filesystem::path() : fixtureDir / replay.resultsFixture;
+  // A record's games read the tables it holds, as a watch of it does.
+  std::vector<TopTenTable> tables(replay.tables.size());
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    ClearTopTen(tables[i]);
+    tables[i].count = replay.tables[i].count;
+    for (int place = 0; place < tables[i].count; ++place)
+      tables[i].entries[place].score = replay.tables[i].scores[place];
+  }
   RunInTemporaryDirectory(
       fixture,
       [&] {
         RestartProgram(&host);
-        AddToScript(host, replay.keys);
+        if (!tables.empty()) KeepResultsInMemory(tables.data(), static_cast<int>(tables.size()));
+        if (script) AddToScript(host, replay.keys);
         try {
           const int status = MainLoop();
           host.Line("end " + Ms(host.nowUs) + " exit status " + std::to_string(status) + ", " +
@@ -416,10 +371,60 @@ std::string RunReplay(const Replay& replay, const std::filesystem::path& fixture
         } catch (const ScriptEnded&) {
           host.Line("end " + Ms(host.nowUs) + " the keys ran out");
         }
+        KeepResultsInMemory(nullptr, 0);
         host.Console("console");
         host.out += ResultsText();
         SetHost(nullptr);
       },
       &listing);
   return host.out + "directory: " + listing + "\n";
+}
+
+}  // namespace
+
+std::string RunReplay(const Replay& replay, const std::filesystem::path& fixtureDir) {
+  TranscriptHost host;
+  return RunOn(host, replay, fixtureDir, true);
+}
+
+std::string RunRecorded(const Replay& replay, const std::filesystem::path& fixtureDir,
+                        unsigned seed, Record& record) {
+  RealTimeLikeHost host(replay.keys, seed);
+  StartRecording("test");
+  std::string transcript;
+  try {
+    transcript = RunOn(host, replay, fixtureDir, false);
+  } catch (...) {
+    StopRecording();
+    throw;
+  }
+  StopRecording();
+  KeptRecord(record);
+  return transcript;
+}
+
+std::string PlayOf(const std::string& transcript) {
+  std::string play;
+  std::size_t at = 0;
+  while (at < transcript.size()) {
+    std::size_t end = transcript.find('\n', at);
+    if (end == std::string::npos) end = transcript.size();
+    std::string line = transcript.substr(at, end - at);
+    at = end + 1;
+    if (line == "console:") break;
+    const bool kept = line.rfind("board ", 0) == 0 || line.rfind("put ", 0) == 0 ||
+                      line.rfind("text ", 0) == 0 || line.rfind("bar ", 0) == 0 ||
+                      line.rfind("open ", 0) == 0 || line.rfind("sound ", 0) == 0 ||
+                      line.rfind("  ", 0) == 0 ||
+                      (line.rfind("click ", 0) == 0 && line.find(" kept") != std::string::npos);
+    if (!kept) continue;
+    // Without the time: the word, then what follows the time.
+    if (line[0] != ' ') {
+      const std::size_t word = line.find(' ');
+      const std::size_t time = line.find_first_of(" :", word + 1);
+      line = line.substr(0, word) + (time == std::string::npos ? "" : line.substr(time));
+    }
+    play += line + '\n';
+  }
+  return play;
 }

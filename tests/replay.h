@@ -1,17 +1,10 @@
 // Replays: a text file of keys (and clicks) with the virtual times at which
 // they arrive, and the transcript of a whole run of the program fed with them.
 //
-// Key file, one entry a line:
-//   <ms> <key> [# comment]
-//   <ms> Click <x> <y> [# comment]
-// <ms> is the virtual time in milliseconds from program start (never
-// decreasing). <key> is one printable character (! to ~), or a name:
-// Enter Esc Backspace Tab Space, Up Down Left Right Home End PgUp PgDn Insert
-// Delete F1..F10, or CharN (a character code 1..255) / ScanN (an extended key
-// by its scan code 1..255). Click is a left click on screen pixel (x, y), x
-// 0..639 and y 0..479; the game drops it unless it listens. Lines starting
-// with # are comments; blank lines are ignored. "@results <file>" names a
-// file beside the key file that the run starts with as its results file.
+// A key file is a record (src/record/record_text.h): "<ms> <key>" and
+// "<ms> Click <x> <y>" lines at the game's own time in milliseconds, and
+// "@results <file>", a file beside the key file that the run starts with as
+// its results file.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "record/record.h"
+#include "record/record_text.h"
+
 struct ReplayKey {
   std::int64_t atMs;
   bool extended;  // an extended key: code is its scan code
@@ -28,6 +24,8 @@ struct ReplayKey {
   bool click = false;  // a click on (x, y) instead of a key
   std::int16_t x = 0;
   std::int16_t y = 0;
+  bool tap = false;         // the click is a finger's tap
+  std::int32_t look = 0;    // which look at atMs took it (pc/input_clock.h)
   bool operator==(const ReplayKey&) const = default;
 };
 
@@ -38,13 +36,14 @@ inline ReplayKey ClickAt(std::int64_t atMs, int x, int y) {
 struct Replay {
   std::vector<ReplayKey> keys;
   std::string resultsFixture;  // file name beside the key file; empty: none
+  std::vector<RecordedScores> tables;  // a record's tables, read in order
 };
+
+TakenInput ToInput(const ReplayKey& key);
 
 // Parses a key file. False with "line N: ..." in error on the first fault.
 bool ParseReplay(std::string_view text, Replay& replay, std::string& error);
 
-// The key as a key file writes it.
-std::string KeyName(bool extended, std::uint8_t code);
 
 // Gives the host the replay's keys and clicks.
 class ScriptedHost;
@@ -65,3 +64,15 @@ void RunInTemporaryDirectory(const std::filesystem::path& resultsFile,
 // the messages, each click as kept or dropped, the console at the start of
 // each later game and at the end, the exit status and the results file.
 std::string RunReplay(const Replay& replay, const std::filesystem::path& fixtureDir);
+
+// Runs the program as RunReplay does, but on a host that behaves as a real
+// one does (pc/input_clock.h: its clock drifts from the game's, a key lands
+// at whatever look comes first after it was pressed; seed chooses how),
+// while a record is made of it. Returns the transcript; record: the record.
+std::string RunRecorded(const Replay& replay, const std::filesystem::path& fixtureDir,
+                        unsigned seed, Record& record);
+
+// What a player saw and heard in a transcript, without the times (a real
+// host's clock differs from the game's): the boards, discs, messages, tunes
+// and the clicks the game kept, up to the console at the end.
+std::string PlayOf(const std::string& transcript);

@@ -26,9 +26,10 @@ bool InputScript::ReleaseNext(InputMoment upTo, TakenInput& released, bool& kept
   return true;
 }
 
-void InputScript::ReleaseDue(InputMoment upTo) {
+bool InputScript::ReleaseDue(InputMoment upTo) {
   TakenInput released;
   bool kept = false;
-  while (ReleaseNext(upTo, released, kept)) {
-  }
+  bool any = false;
+  while (ReleaseNext(upTo, released, kept)) any = true;
+  return any;
 }

@@ -24,8 +24,8 @@ class InputScript {
   // at most upTo: true then, with what it was and whether it was kept (a
   // click the game does not listen for, a full queue: not kept).
   bool ReleaseNext(InputMoment upTo, TakenInput& released, bool& kept);
-  // All that is due by upTo.
-  void ReleaseDue(InputMoment upTo);
+  // All that is due by upTo; false when nothing was.
+  bool ReleaseDue(InputMoment upTo);
 
  private:
   std::vector<TakenInput> inputs;

@@ -47,8 +47,7 @@ bool Playback::NextInput(std::int64_t& gameUs) const {
 }
 
 void Playback::InputCame() {
-  script.ReleaseDue(DueMoment());
-  if (KeyQueued() || ClickQueued() || script.Done()) return;
+  if (script.ReleaseDue(DueMoment()) || script.Done()) return;
   const InputMoment next = script.NextMoment();
   if (next.ms * 1000 > gameNowUs) gameNowUs = next.ms * 1000;
   script.ReleaseDue(next);

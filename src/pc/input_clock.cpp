@@ -15,8 +15,11 @@ bool deadlineStarted = false;
 
 InputMoment last{0, -1};  // the last look's moment; none yet
 LookKind kind = LookKind::kNone;
-InputMoment current;
-bool resolved = false;     // a wait's moment is known once input comes
+InputMoment current;  // a delay's or poll's moment; a wait's latest
+bool resolved = false;  // a wait has a moment once input comes
+// A host delivers what came together in one call; the game finds it all at
+// once, so it all takes the moment of the first key or click kept.
+bool callFrozen = false;
 std::int64_t waitFromUs = 0;  // the host's clock when the wait began
 InputListener listener = nullptr;
 
@@ -24,12 +27,13 @@ InputMoment NextLookAtNow() {
   return {gameNowUs / 1000, last.ms == gameNowUs / 1000 ? last.look + 1 : 0};
 }
 
-void Resolve() {
-  if (resolved) return;
-  // A wait lasts as long as the player took, on whatever clock the host keeps.
+// The moment of input that comes now during a wait: as long into it as the
+// player took, on whatever clock the host keeps.
+InputMoment WaitedMoment() {
   const std::int64_t waitedMs = (CurrentHost().NowUs() - waitFromUs) / 1000;
-  current = waitedMs >= 1 ? InputMoment{gameNowUs / 1000 + waitedMs, 0} : NextLookAtNow();
-  resolved = true;
+  const InputMoment at =
+      waitedMs >= 1 ? InputMoment{gameNowUs / 1000 + waitedMs, 0} : NextLookAtNow();
+  return resolved && at < current ? current : at;
 }
 
 }  // namespace
@@ -55,25 +59,33 @@ void BeginPollLook() {
 void BeginWaitLook() {
   kind = LookKind::kWait;
   resolved = false;
+  callFrozen = false;
   waitFromUs = CurrentHost().NowUs();
+}
+
+void WaitCallBegins() {
+  callFrozen = false;
 }
 
 void EndLook() {
   if (kind == LookKind::kNone) return;
-  Resolve();
+  if (!resolved) current = NextLookAtNow();
   last = current;
   gameNowUs = current.ms * 1000;
   kind = LookKind::kNone;
 }
 
-void NoteInputTaken(InputKind inputKind, std::uint8_t code, int x, int y) {
+void NoteInputTaken(InputKind inputKind, std::uint8_t code, int x, int y, bool kept) {
   InputMoment at;
   if (kind == LookKind::kNone) {
     // Between looks (a host that takes input while a tone starts): the game
     // finds it at its next look, whatever that is.
     at = NextLookAtNow();
+  } else if (kind == LookKind::kWait && !callFrozen) {
+    at = current = WaitedMoment();
+    resolved = true;
+    callFrozen = kept;
   } else {
-    Resolve();
     at = current;
   }
   if (listener == nullptr) return;
@@ -97,4 +109,5 @@ void ResetInputClock() {
   last = {0, -1};
   kind = LookKind::kNone;
   resolved = false;
+  callFrozen = false;
 }

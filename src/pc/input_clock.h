@@ -19,7 +19,8 @@ struct InputMoment {
 
 enum class InputKind : std::uint8_t { kChar, kScan, kClick, kTap };
 
-// One key or click the game's queues kept, at the moment it came.
+// One key or click offered to the game, at the moment it came (kept or
+// dropped: played back at the same moment, it is dropped again).
 struct TakenInput {
   InputMoment at;
   InputKind kind = InputKind::kChar;
@@ -38,16 +39,21 @@ void BeginDelayLook(std::uint16_t ms);
 // A poll of the keyboard, or a wait for a key or click.
 void BeginPollLook();
 void BeginWaitLook();
+// Before each call of the host's WaitForInput within a wait.
+void WaitCallBegins();
 void EndLook();
 
-// The keyboard and the mouse call this for every key and click they keep.
-void NoteInputTaken(InputKind kind, std::uint8_t code, int x, int y);
+// The keyboard and the mouse call this for every key and click offered;
+// kept: it went into their queues.
+void NoteInputTaken(InputKind kind, std::uint8_t code, int x, int y, bool kept);
 
 // The moment up to which input played back is due now: the look under way
-// (a wait's moment if it ended at once), or outside any look, the last one.
+// (a wait's latest, or its moment if it ended at once), or outside any
+// look, the last one. A host that plays input back delivers, in one call of
+// WaitForInput, either what is due or, when nothing is, what comes next.
 InputMoment DueMoment();
 
-// Hears every key and click kept, with its moment (nullptr: none). For the
+// Hears every key and click offered, with its moment (nullptr: none). For the
 // recorder; what it does must take no time worth measuring.
 using InputListener = void (*)(const TakenInput& input);
 void SetInputListener(InputListener listener);

@@ -23,17 +23,20 @@ bool Push(const std::uint8_t* bytes, int n) {
 
 }  // namespace
 
+// Keys are noted whether the queue has room or not: a record holds what the
+// player did, and played back a full queue drops the same key again.
 bool PushCharKey(std::uint8_t character) {
-  if (character == 0 || !Push(&character, 1)) return false;
-  NoteInputTaken(InputKind::kChar, character, 0, 0);
-  return true;
+  if (character == 0) return false;
+  const bool kept = Push(&character, 1);
+  NoteInputTaken(InputKind::kChar, character, 0, 0, kept);
+  return kept;
 }
 
 bool PushScanKey(std::uint8_t scanCode) {
   const std::uint8_t bytes[2] = {0, scanCode};
-  if (!Push(bytes, 2)) return false;
-  NoteInputTaken(InputKind::kScan, scanCode, 0, 0);
-  return true;
+  const bool kept = Push(bytes, 2);
+  NoteInputTaken(InputKind::kScan, scanCode, 0, 0, kept);
+  return kept;
 }
 
 bool KeyQueued() {
@@ -83,6 +86,7 @@ std::uint8_t GetKey() {
     while (count == 0) {
       // A click is no key: one waiting would end every wait at once.
       DropClicks();
+      WaitCallBegins();
       CurrentHost().WaitForInput();
     }
     SetInputWait(before);
@@ -100,7 +104,10 @@ void WaitForKeyOrClick() {
   BeginWaitLook();
   if (count == 0 && !ClickQueued()) {
     const InputWait before = SetInputWait(InputWait::kKeyOrClick);
-    while (count == 0 && !ClickQueued()) CurrentHost().WaitForInput();
+    while (count == 0 && !ClickQueued()) {
+      WaitCallBegins();
+      CurrentHost().WaitForInput();
+    }
     SetInputWait(before);
   }
   EndLook();

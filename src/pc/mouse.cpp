@@ -35,13 +35,16 @@ bool ListeningForClicks() {
 }
 
 bool PushClick(int x, int y, bool byFinger) {
-  if (!listening || count == kQueueSize) return false;
   if (x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) return false;
-  queue[(head + count) % kQueueSize] = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                                        byFinger};
-  ++count;
-  NoteInputTaken(byFinger ? InputKind::kTap : InputKind::kClick, 0, x, y);
-  return true;
+  const bool kept = listening && count < kQueueSize;
+  if (kept) {
+    queue[(head + count) % kQueueSize] = {static_cast<std::int16_t>(x),
+                                          static_cast<std::int16_t>(y), byFinger};
+    ++count;
+  }
+  // Noted kept or not: a record holds what the player did.
+  NoteInputTaken(byFinger ? InputKind::kTap : InputKind::kClick, 0, x, y, kept);
+  return kept;
 }
 
 bool ClickQueued() {

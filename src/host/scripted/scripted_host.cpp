@@ -27,10 +27,12 @@ void ScriptedHost::AddText(std::int64_t atMs, const char* text) {
   for (const char* p = text; *p != '\0'; ++p) AddChar(atMs++, static_cast<std::uint8_t>(*p));
 }
 
-void ScriptedHost::Release(InputMoment upTo) {
+bool ScriptedHost::Release(InputMoment upTo) {
   TakenInput input;
   bool kept = false;
+  bool any = false;
   while (script.ReleaseNext(upTo, input, kept)) {
+    any = true;
     // Input has come: the player has not left, however long ago a poll last found nothing.
     idleSinceUs = -1;
     if (input.kind == InputKind::kClick || input.kind == InputKind::kTap) {
@@ -38,6 +40,7 @@ void ScriptedHost::Release(InputMoment upTo) {
       OnClick(input.x, input.y, kept);
     }
   }
+  return any;
 }
 
 void ScriptedHost::WaitUntil(std::int64_t timeUs) {
@@ -62,8 +65,9 @@ void ScriptedHost::PumpEvents() {
 }
 
 void ScriptedHost::WaitForInput() {
-  Release(DueMoment());
-  if (KeyQueued() || ClickQueued()) return;
+  // What is due now, or else what comes next: one call delivers one moment's
+  // input, as a real host delivers what came together.
+  if (Release(DueMoment())) return;
   if (script.Done()) throw ScriptEnded{};
   // Nothing comes meanwhile: time runs on to the next input.
   const InputMoment next = script.NextMoment();

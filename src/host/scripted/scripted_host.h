@@ -69,7 +69,7 @@ class ScriptedHost : public Host {
 
  private:
   void Add(std::int64_t atMs, InputKind kind, std::uint8_t code, int x, int y);
-  void Release(InputMoment upTo);
+  bool Release(InputMoment upTo);
   InputScript script;
   std::int64_t idleSinceUs = -1;  // first poll that found nothing left, or -1
 };

@@ -1,0 +1,422 @@
+// Records: made while a host delivers keys as a real one does, they play the
+// same games again; their text and link forms, read strictly; the watch's
+// pace; the files of --record and --replay; the table a watch keeps in memory.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/record_files.h"
+#include "host/playback.h"
+#include "record/record_binary.h"
+#include "record/record_text.h"
+#include "replay.h"
+#include "results/results_file.h"
+
+namespace {
+
+const std::filesystem::path kReplayDir = DURIX_REPLAY_DIR;
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Replay ReplayOf(const Record& record) {
+  Replay replay;
+  std::string error;
+  EXPECT_TRUE(ParseReplay(FormatRecordText(record), replay, error)) << error;
+  return replay;
+}
+
+// --- Made on a host like a real one, played back exactly ---------------------------
+
+class RecordedRunTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RecordedRunTest, PlaysBackToTheSameBoardsTunesAndEnd) {
+  Replay keys;
+  std::string error;
+  ASSERT_TRUE(ParseReplay(ReadText(kReplayDir / GetParam()), keys, error)) << error;
+  const std::string asScripted = PlayOf(RunReplay(keys, kReplayDir));
+  bool anotherGame = false;
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    Record record;
+    const std::string original = RunRecorded(keys, kReplayDir, seed, record);
+    ASSERT_FALSE(record.inputs.empty());
+    const std::string played = RunReplay(ReplayOf(record), kReplayDir);
+    EXPECT_EQ(PlayOf(played), PlayOf(original)) << GetParam() << ", seed " << seed;
+    // The record's own text and link forms give the same record.
+    Record back;
+    ASSERT_TRUE(RecordFromLink(RecordToLink(record), back, error)) << error;
+    EXPECT_EQ(back.inputs, record.inputs);
+    EXPECT_EQ(back.tables, record.tables);
+    anotherGame |= PlayOf(original) != asScripted;
+  }
+  // The real host's timing did change the games: the keys' times alone would
+  // not have given them.
+  EXPECT_TRUE(anotherGame) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Replays, RecordedRunTest,
+                         ::testing::Values("normal_game.keys", "mouse_game.keys",
+                                           "passes_game.keys", "forfeit.keys"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           return name.substr(0, name.find('.'));
+                         });
+
+TEST(RecordedRun, KeepsTheTablesScoresAndNoName) {
+  Replay keys;
+  std::string error;
+  ASSERT_TRUE(ParseReplay(ReadText(kReplayDir / "forfeit.keys"), keys, error)) << error;
+  Record record;
+  RunRecorded(keys, kReplayDir, 3, record);
+  // Two games: the table read before each name question.
+  ASSERT_EQ(record.tables.size(), 2u);
+  EXPECT_EQ(record.tables[0].count, 10);
+  const std::string text = FormatRecordText(record);
+  EXPECT_EQ(text.find("Ann"), std::string::npos);  // a name in ten_scores.res
+  EXPECT_NE(text.find("@durix test play 1\n"), std::string::npos);
+}
+
+// --- The text form --------------------------------------------------------------------
+
+TEST(RecordText, ReadsLooksTapsScoresAndTheMaker) {
+  Record record;
+  std::string error;
+  ASSERT_TRUE(ParseRecordText("# Durix record\n"
+                              "@durix 1.2.3 play 1\n"
+                              "@scores 3 120 -5 0\n"
+                              "100 Enter\n"
+                              "100+2 a\n"
+                              "250+1 Tap 10 20\n"
+                              "@scores 0\n"
+                              "251 Click 639 479 # a corner\n",
+                              record, error))
+      << error;
+  EXPECT_EQ(record.version, "1.2.3");
+  ASSERT_EQ(record.tables.size(), 2u);
+  EXPECT_EQ(record.tables[0], (RecordedScores{3, {120, -5, 0}}));
+  EXPECT_EQ(record.tables[1].count, 0);
+  const std::vector<TakenInput> expected = {
+      {{100, 0}, InputKind::kChar, 13, 0, 0},
+      {{100, 2}, InputKind::kChar, 'a', 0, 0},
+      {{250, 1}, InputKind::kTap, 0, 10, 20},
+      {{251, 0}, InputKind::kClick, 0, 639, 479},
+  };
+  EXPECT_EQ(record.inputs, expected);
+  // Written out and read again: the same.
+  Record back;
+  ASSERT_TRUE(ParseRecordText(FormatRecordText(record), back, error)) << error;
+  EXPECT_EQ(back.inputs, record.inputs);
+  EXPECT_EQ(back.tables, record.tables);
+  EXPECT_EQ(back.version, "1.2.3");
+}
+
+struct BadRecord {
+  const char* name;
+  std::string text;
+  const char* error;
+};
+
+const BadRecord kBadRecords[] = {
+    {"LookZero", "100+0 Enter", "line 1: bad time '100+0': milliseconds as digits expected"},
+    {"LookNotANumber", "100+x Enter", "line 1: bad time '100+x': milliseconds as digits expected"},
+    {"LookGoesBack", "100+2 Enter\n100+1 Enter", "line 2: look 1 comes before the previous key's 2"},
+    {"MakerNotFirst", "100 Enter\n@durix 1 play 1", "line 2: @durix comes once, before anything else"},
+    {"MakerTwice", "@durix 1 play 1\n@durix 1 play 1",
+     "line 2: @durix comes once, before anything else"},
+    {"MakerWithoutPlay", "@durix 1.0", "line 1: @durix takes a version and 'play' with a number"},
+    {"AnotherPlay", "@durix 0.9 play 7\n100 Enter",
+     "recorded by durix 0.9, whose play differs from this one's"},
+    {"ScoresTooMany", "@scores 11", "line 1: @scores takes the count of places, 0 to 10, and their scores"},
+    {"ScoresMissing", "@scores 2 5", "line 1: @scores takes 2 scores from -32768 to 32767"},
+    {"ScoreTooLarge", "@scores 1 32768", "line 1: @scores takes 1 scores from -32768 to 32767"},
+    {"ScoresTrailing", "@scores 1 5 6", "line 1: unexpected '6' after the @scores"},
+    {"ResultsHidden", "@results .profile",
+     "line 1: @results takes a file beside the key file, not '.profile'"},
+    {"TapOffScreen", "100 Tap 640 0", "line 1: Tap takes x from 0 to 639 and y from 0 to 479: '640 0'"},
+    {"ControlCharacter", "100 Enter\n200 \x1b[2J", "line 2: a control character"},
+    {"LongLine", "100 Enter #" + std::string(1000, 'x'), "line 1: longer than any line of a record"},
+    {"Huge", std::string(kRecordMaxBytes + 1, '#'), "longer than any record (1048576 bytes)"},
+};
+
+class RecordBadTextTest : public ::testing::TestWithParam<BadRecord> {};
+
+TEST_P(RecordBadTextTest, IsRefusedWithTheFault) {
+  Record record;
+  std::string error;
+  EXPECT_FALSE(ParseRecordText(GetParam().text, record, error));
+  EXPECT_EQ(error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, RecordBadTextTest, ::testing::ValuesIn(kBadRecords),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- The link form ----------------------------------------------------------------------
+
+TEST(RecordLink, AWholeGameIsAFewHundredCharacters) {
+  Replay keys;
+  std::string error;
+  ASSERT_TRUE(ParseReplay(ReadText(kReplayDir / "normal_game.keys"), keys, error)) << error;
+  Record record;
+  RunRecorded(keys, kReplayDir, 1, record);
+  const std::string link = RecordToLink(record);
+  EXPECT_LT(link.size(), 1000u) << link.size() << " characters for " << record.inputs.size()
+                                << " keys";
+  EXPECT_EQ(link.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
+            std::string::npos);
+}
+
+TEST(RecordLink, Base64UrlRoundTripsEveryLengthAndRefusesWhatIsNotIt) {
+  std::string bytes;
+  for (int length = 0; length < 10; ++length) {
+    std::string data;
+    for (int i = 0; i < length; ++i) data += static_cast<char>(0xF0 + i * 37);
+    ASSERT_TRUE(FromBase64Url(Base64Url(data), bytes)) << length;
+    EXPECT_EQ(bytes, data);
+  }
+  EXPECT_EQ(Base64Url("\xfb\xff"), "-_8");
+  for (const char* bad : {"A", "AB=", "AB+/", "AB C", "AB\n", "AF"})  // AF: stray bits set
+    EXPECT_FALSE(FromBase64Url(bad, bytes)) << bad;
+  EXPECT_FALSE(FromBase64Url(std::string(kRecordLinkMaxChars + 4, 'A'), bytes));
+}
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string out;
+  for (int v : values) out += static_cast<char>(v);
+  return out;
+}
+
+struct BadBytes {
+  const char* name;
+  std::string bytes;
+  const char* error;
+};
+
+// A good start: magic, format 1, play 1, version "v".
+const std::string kStart = Bytes({0xD7, 1, 1, 1, 'v'});
+
+const BadBytes kBadBytes[] = {
+    {"Empty", "", "not a Durix record"},
+    {"NotMagic", Bytes({0x44, 1, 1, 0}), "not a Durix record"},
+    {"LaterFormat", Bytes({0xD7, 2, 1, 0}), "a record of a later format"},
+    {"VersionTooLong", Bytes({0xD7, 1, 1, 41}), "a damaged header"},
+    {"VersionControl", Bytes({0xD7, 1, 1, 1, 7}), "a damaged header"},
+    {"AnotherPlay", Bytes({0xD7, 1, 2, 1, 'v'}), "recorded by durix v, whose play differs from this one's"},
+    {"KeyCut", kStart + Bytes({0x10}), "a damaged key"},
+    {"KeyZero", kStart + Bytes({0x10, 0}), "a damaged key"},
+    {"UnknownKind", kStart + Bytes({0x15, 1}), "an unknown kind of input"},
+    {"TimeCut", kStart + Bytes({0xF0, 0x80}), "a damaged time"},
+    {"TimeNotShortest", kStart + Bytes({0xF0, 0x05, 13}), "a damaged time"},
+    {"TimeOverlong", kStart + Bytes({0xF0, 0x80, 0x80, 0x00, 13}), "a damaged time"},
+    {"LookZero", kStart + Bytes({0x18, 0, 13}), "a damaged look"},
+    {"ClickOffScreen", kStart + Bytes({0x12, 0x80, 0x05, 0}), "a click off the screen"},
+    {"TableTooLarge", kStart + Bytes({0x04, 11}), "a damaged table"},
+    {"TableFlags", kStart + Bytes({0x14, 0}), "a damaged table"},
+    {"TableAfterInput", kStart + Bytes({0x10, 13, 0x04, 0}), "a table after the input"},
+};
+
+class RecordBadBytesTest : public ::testing::TestWithParam<BadBytes> {};
+
+TEST_P(RecordBadBytesTest, IsRefusedWithTheFault) {
+  Record record;
+  std::string error;
+  EXPECT_FALSE(DecodeRecord(GetParam().bytes, record, error));
+  EXPECT_EQ(error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, RecordBadBytesTest, ::testing::ValuesIn(kBadBytes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RecordLink, EveryKindAndLargeValuesRoundTrip) {
+  Record record;
+  record.version = "9.9.9";
+  record.tables = {{10, {32767, -32768, 1, 0, -1, 500, 400, 300, 200, 100}}, {0, {}}};
+  record.inputs = {{{0, 0}, InputKind::kChar, 255, 0, 0},
+                   {{14, 0}, InputKind::kScan, 1, 0, 0},
+                   {{15, 7}, InputKind::kClick, 0, 639, 479},
+                   {{kRecordLatestMs, 1'000'000'000}, InputKind::kTap, 0, 0, 0}};
+  std::string bytes;
+  EncodeRecord(record, bytes);
+  Record back;
+  std::string error;
+  ASSERT_TRUE(DecodeRecord(bytes, back, error)) << error;
+  EXPECT_EQ(back.inputs, record.inputs);
+  EXPECT_EQ(back.tables, record.tables);
+  EXPECT_EQ(back.version, "9.9.9");
+  // Cut anywhere, it is refused or is a shorter record: never more.
+  for (std::size_t length = 0; length < bytes.size(); ++length) {
+    Record cut;
+    if (DecodeRecord(bytes.substr(0, length), cut, error)) {
+      EXPECT_LT(cut.inputs.size() + cut.tables.size(), 6u);
+    }
+  }
+}
+
+// --- The watch's pace -------------------------------------------------------------------
+
+TEST(Playback, ShowsTheGamesTimeAtItsPaceAndDoublesWithoutAJump) {
+  Playback playback;
+  playback.Start(1'000'000);
+  EXPECT_EQ(playback.RealAt(0), 1'000'000);
+  EXPECT_EQ(playback.RealAt(500'000), 1'500'000);
+  // Doubled when 200 ms of the game have been shown: from there twice as fast.
+  playback.Faster(1'200'000);
+  EXPECT_EQ(playback.Pace(), 2);
+  EXPECT_EQ(playback.RealAt(200'000), 1'200'000);
+  EXPECT_EQ(playback.RealAt(600'000), 1'400'000);
+  for (int pace : {4, 8, 16, 1}) {
+    playback.Faster(1'400'000);
+    EXPECT_EQ(playback.Pace(), pace);
+    EXPECT_EQ(playback.RealAt(600'000), 1'400'000) << pace;
+  }
+}
+
+TEST(Playback, AGameThatFellBehindIsCaughtUpNotRushed) {
+  Playback playback;
+  playback.Start(0);
+  playback.DelayEnded(100'000);
+  // 20 ms late: within what the game's own timeline catches up by itself.
+  playback.CatchUp(120'000);
+  EXPECT_EQ(playback.RealAt(100'000), 100'000);
+  // 300 ms late (a slow turn of the computer's): from now on, not squeezed.
+  playback.CatchUp(400'000);
+  EXPECT_EQ(playback.RealAt(100'000), 400'000);
+  EXPECT_EQ(playback.RealAt(110'000), 410'000);
+}
+
+// --- The files of --record and --replay --------------------------------------------------
+
+class RecordFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "durix-records-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(RecordFilesTest, ARecordGoesOnlyWhereNoOtherFileIsLost) {
+  std::string error;
+  Write("notes.txt", "my notes\n");
+  EXPECT_FALSE(OpenRecordOutput((dir / "notes.txt").string(), error));
+  EXPECT_NE(error.find("is there and is not a record: not overwritten"), std::string::npos) << error;
+  EXPECT_EQ(ReadText(dir / "notes.txt"), "my notes\n");
+  EXPECT_FALSE(OpenRecordOutput(dir.string(), error));
+  EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+
+  // A new file, and an old record again: written line by line as they come.
+  for (const char* name : {"new.txt", "new.txt"}) {
+    ASSERT_TRUE(OpenRecordOutput((dir / name).string(), error)) << error;
+    const std::string header = RecordHeader("1.0");
+    WriteRecordLine(header.data(), header.size());
+    WriteRecordLine("100 Enter\n", 10);
+    ASSERT_TRUE(CloseRecordOutput(error)) << error;
+    EXPECT_EQ(ReadText(dir / name), header + "100 Enter\n");
+  }
+}
+
+TEST_F(RecordFilesTest, AFailedWriteIsReportedAtTheEnd) {
+  // A file size limit fails the write as a full disk would.
+  struct rlimit before {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto signalBefore = signal(SIGXFSZ, SIG_IGN);
+  std::string error;
+  ASSERT_TRUE(OpenRecordOutput((dir / "game.txt").string(), error)) << error;
+  struct rlimit small = before;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string header = RecordHeader("1.0");
+  WriteRecordLine(header.data(), header.size());
+  WriteRecordLine("100 Enter\n", 10);
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, signalBefore);
+  EXPECT_FALSE(CloseRecordOutput(error));
+  EXPECT_NE(error.find("was not written whole: File too large"), std::string::npos) << error;
+}
+
+TEST_F(RecordFilesTest, AReplayReadsItsTablesOrTheResultsFileBesideIt) {
+  std::string error;
+  Record record;
+  std::vector<TopTenTable> tables;
+  Write("game.txt", "@durix 1 play 1\n@scores 2 30 20\n100 Enter\n@scores 1 30\n");
+  ASSERT_TRUE(LoadRecordFile((dir / "game.txt").string(), record, tables, error)) << error;
+  ASSERT_EQ(tables.size(), 2u);
+  EXPECT_EQ(tables[0].count, 2);
+  EXPECT_EQ(tables[0].entries[1].score, 20);
+  EXPECT_EQ(tables[0].entries[1].nameLength, 0);
+  EXPECT_EQ(tables[1].count, 1);
+
+  // A test's key file starts from the table beside it, names and all.
+  std::filesystem::copy_file(kReplayDir / "ten_scores.res", dir / "ten_scores.res");
+  ASSERT_TRUE(LoadRecordFile((kReplayDir / "forfeit.keys").string(), record, tables, error));
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0].count, 10);
+  EXPECT_GT(tables[0].entries[0].nameLength, 0);
+
+  const struct {
+    const char* name;
+    std::string text;
+    const char* fault;
+  } bad[] = {
+      {"table-missing.txt", "@results nothing.res\n100 Enter\n", "is not a table of results beside"},
+      {"table-is-text.txt", "@results notes.txt\n100 Enter\n", "is not a table of results beside"},
+      {"garbage.txt", "hello\n", "is not a record this program plays: line 1: bad time"},
+      {"escape.txt", "100 \x1b]0;x\x07\n", "is not a record this program plays: line 1: a control"},
+  };
+  Write("notes.txt", "twelve bytes");
+  for (const auto& file : bad) {
+    Write(file.name, file.text);
+    EXPECT_FALSE(LoadRecordFile((dir / file.name).string(), record, tables, error)) << file.name;
+    EXPECT_NE(error.find(file.fault), std::string::npos) << error;
+    EXPECT_EQ(error.find('\x1b'), std::string::npos) << "shown raw: " << error;
+  }
+  EXPECT_FALSE(LoadRecordFile(dir.string(), record, tables, error));
+  EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+  Write("huge.txt", std::string(kRecordMaxBytes + 1, '#'));
+  EXPECT_FALSE(LoadRecordFile((dir / "huge.txt").string(), record, tables, error));
+  EXPECT_NE(error.find("is longer than any record"), std::string::npos) << error;
+}
+
+// --- The table while a record is watched ------------------------------------------------
+
+TEST_F(RecordFilesTest, AWatchReadsTheRecordsTablesAndWritesNoFile) {
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  TopTenTable tables[2];
+  ClearTopTen(tables[0]);
+  ClearTopTen(tables[1]);
+  tables[0].count = 1;
+  tables[0].entries[0].score = 50;
+  tables[1].count = 2;
+  KeepResultsInMemory(tables, 2);
+  TopTenTable read;
+  ASSERT_TRUE(LoadResults(read));
+  EXPECT_EQ(read.count, 1);
+  ResultEntry entry{3, {'B', 'o', 'b'}, 70};
+  ASSERT_TRUE(SaveResults(&entry));
+  ASSERT_TRUE(LoadResults(read));
+  EXPECT_EQ(read.count, 2);  // the record's second table
+  ASSERT_TRUE(SaveResults(&entry));
+  ASSERT_TRUE(LoadResults(read));  // then what the last game left
+  EXPECT_EQ(read.count, 3);
+  EXPECT_EQ(read.entries[0].score, 70);
+  KeepResultsInMemory(nullptr, 0);
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+  std::filesystem::current_path(previous);
+}
+
+}  // namespace
