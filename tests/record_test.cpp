@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <csignal>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -91,15 +90,16 @@ TEST(RecordedRun, KeepsTheTablesScoresAndNoName) {
 TEST(RecordText, ReadsLooksTapsScoresAndTheMaker) {
   Record record;
   std::string error;
-  ASSERT_TRUE(ParseRecordText("# Durix record\n"
-                              "@durix 1.2.3 play 1\n"
-                              "@scores 3 120 -5 0\n"
-                              "100 Enter\n"
-                              "100+2 a\n"
-                              "250+1 Tap 10 20\n"
-                              "@scores 0\n"
-                              "251 Click 639 479 # a corner\n",
-                              record, error))
+  ASSERT_TRUE(
+      ParseRecordText("# Durix record\n"
+                      "@durix 1.2.3 play 1\n"
+                      "@scores 3 120 -5 0\n"
+                      "100 Enter\n"
+                      "100+2 a\n"
+                      "250+1 Tap 10 20\n"
+                      "@scores 0\n"
+                      "251 Click 639 479 # a corner\n",
+                      record, error))
       << error;
   EXPECT_EQ(record.version, "1.2.3");
   ASSERT_EQ(record.tables.size(), 2u);
@@ -129,22 +129,27 @@ struct BadRecord {
 const BadRecord kBadRecords[] = {
     {"LookZero", "100+0 Enter", "line 1: bad time '100+0': milliseconds as digits expected"},
     {"LookNotANumber", "100+x Enter", "line 1: bad time '100+x': milliseconds as digits expected"},
-    {"LookGoesBack", "100+2 Enter\n100+1 Enter", "line 2: look 1 comes before the previous key's 2"},
-    {"MakerNotFirst", "100 Enter\n@durix 1 play 1", "line 2: @durix comes once, before anything else"},
+    {"LookGoesBack", "100+2 Enter\n100+1 Enter",
+     "line 2: look 1 comes before the previous key's 2"},
+    {"MakerNotFirst", "100 Enter\n@durix 1 play 1",
+     "line 2: @durix comes once, before anything else"},
     {"MakerTwice", "@durix 1 play 1\n@durix 1 play 1",
      "line 2: @durix comes once, before anything else"},
     {"MakerWithoutPlay", "@durix 1.0", "line 1: @durix takes a version and 'play' with a number"},
     {"AnotherPlay", "@durix 0.9 play 7\n100 Enter",
      "recorded by durix 0.9, whose play differs from this one's"},
-    {"ScoresTooMany", "@scores 11", "line 1: @scores takes the count of places, 0 to 10, and their scores"},
+    {"ScoresTooMany", "@scores 11",
+     "line 1: @scores takes the count of places, 0 to 10, and their scores"},
     {"ScoresMissing", "@scores 2 5", "line 1: @scores takes 2 scores from -32768 to 32767"},
     {"ScoreTooLarge", "@scores 1 32768", "line 1: @scores takes 1 scores from -32768 to 32767"},
     {"ScoresTrailing", "@scores 1 5 6", "line 1: unexpected '6' after the @scores"},
     {"ResultsHidden", "@results .profile",
      "line 1: @results takes a file beside the key file, not '.profile'"},
-    {"TapOffScreen", "100 Tap 640 0", "line 1: Tap takes x from 0 to 639 and y from 0 to 479: '640 0'"},
+    {"TapOffScreen", "100 Tap 640 0",
+     "line 1: Tap takes x from 0 to 639 and y from 0 to 479: '640 0'"},
     {"ControlCharacter", "100 Enter\n200 \x1b[2J", "line 2: a control character"},
-    {"LongLine", "100 Enter #" + std::string(1000, 'x'), "line 1: longer than any line of a record"},
+    {"LongLine", "100 Enter #" + std::string(1000, 'x'),
+     "line 1: longer than any line of a record"},
     {"Huge", std::string(kRecordMaxBytes + 1, '#'), "longer than any record (1048576 bytes)"},
 };
 
@@ -171,8 +176,9 @@ TEST(RecordLink, AWholeGameIsAFewHundredCharacters) {
   const std::string link = RecordToLink(record);
   EXPECT_LT(link.size(), 1000u) << link.size() << " characters for " << record.inputs.size()
                                 << " keys";
-  EXPECT_EQ(link.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
-            std::string::npos);
+  EXPECT_EQ(
+      link.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
+      std::string::npos);
 }
 
 TEST(RecordLink, Base64UrlRoundTripsEveryLengthAndRefusesWhatIsNotIt) {
@@ -210,7 +216,8 @@ const BadBytes kBadBytes[] = {
     {"LaterFormat", Bytes({0xD7, 2, 1, 0}), "a record of a later format"},
     {"VersionTooLong", Bytes({0xD7, 1, 1, 41}), "a damaged header"},
     {"VersionControl", Bytes({0xD7, 1, 1, 1, 7}), "a damaged header"},
-    {"AnotherPlay", Bytes({0xD7, 1, 2, 1, 'v'}), "recorded by durix v, whose play differs from this one's"},
+    {"AnotherPlay", Bytes({0xD7, 1, 2, 1, 'v'}),
+     "recorded by durix v, whose play differs from this one's"},
     {"KeyCut", kStart + Bytes({0x10}), "a damaged key"},
     {"KeyZero", kStart + Bytes({0x10, 0}), "a damaged key"},
     {"UnknownKind", kStart + Bytes({0x15, 1}), "an unknown kind of input"},
@@ -298,7 +305,8 @@ TEST(Playback, AGameThatFellBehindIsCaughtUpNotRushed) {
 class RecordFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "durix-records-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "durix-records-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
   }
@@ -313,7 +321,8 @@ TEST_F(RecordFilesTest, ARecordGoesOnlyWhereNoOtherFileIsLost) {
   std::string error;
   Write("notes.txt", "my notes\n");
   EXPECT_FALSE(OpenRecordOutput((dir / "notes.txt").string(), error));
-  EXPECT_NE(error.find("is there and is not a record: not overwritten"), std::string::npos) << error;
+  EXPECT_NE(error.find("is there and is not a record: not overwritten"), std::string::npos)
+      << error;
   EXPECT_EQ(ReadText(dir / "notes.txt"), "my notes\n");
   EXPECT_FALSE(OpenRecordOutput(dir.string(), error));
   EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
@@ -372,7 +381,8 @@ TEST_F(RecordFilesTest, AReplayReadsItsTablesOrTheResultsFileBesideIt) {
     std::string text;
     const char* fault;
   } bad[] = {
-      {"table-missing.txt", "@results nothing.res\n100 Enter\n", "is not a table of results beside"},
+      {"table-missing.txt", "@results nothing.res\n100 Enter\n",
+       "is not a table of results beside"},
       {"table-is-text.txt", "@results notes.txt\n100 Enter\n", "is not a table of results beside"},
       {"garbage.txt", "hello\n", "is not a record this program plays: line 1: bad time"},
       {"escape.txt", "100 \x1b]0;x\x07\n", "is not a record this program plays: line 1: a control"},
@@ -414,7 +424,29 @@ TEST_F(RecordFilesTest, AWatchReadsTheRecordsTablesAndWritesNoFile) {
   ASSERT_TRUE(LoadResults(read));  // then what the last game left
   EXPECT_EQ(read.count, 3);
   EXPECT_EQ(read.entries[0].score, 70);
+
+  // A record's table with the scores the last game left: that one, with the
+  // name typed in the watch.
+  TopTenTable pair[2];
+  ClearTopTen(pair[0]);
+  ClearTopTen(pair[1]);
+  pair[1].count = 1;
+  pair[1].entries[0].score = 70;
+  KeepResultsInMemory(pair, 2);
+  ASSERT_TRUE(LoadResults(read));
+  EXPECT_EQ(read.count, 0);
+  ASSERT_TRUE(SaveResults(&entry));
+  ASSERT_TRUE(LoadResults(read));
+  ASSERT_EQ(read.count, 1);
+  EXPECT_EQ(std::string(read.entries[0].name, read.entries[0].nameLength), "Bob");
+  // A record with no tables at all (a test's key file without one).
   KeepResultsInMemory(nullptr, 0);
+  ASSERT_TRUE(LoadResults(read));
+  ASSERT_TRUE(SaveResults(&entry));
+  ASSERT_TRUE(LoadResults(read));
+  EXPECT_EQ(read.count, 1);
+  EXPECT_EQ(std::string(read.entries[0].name, 3), "Bob");
+  KeepResultsInFile();
   EXPECT_TRUE(std::filesystem::is_empty(dir));
   std::filesystem::current_path(previous);
 }

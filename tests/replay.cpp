@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <array>
-#include <random>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <stdexcept>
 
@@ -280,8 +280,8 @@ ReplayKey FromInput(const TakenInput& input) {
 TakenInput ToInput(const ReplayKey& key) {
   TakenInput input;
   input.at = {key.atMs, key.look};
-  input.kind = key.tap       ? InputKind::kTap
-               : key.click   ? InputKind::kClick
+  input.kind = key.tap        ? InputKind::kTap
+               : key.click    ? InputKind::kClick
                : key.extended ? InputKind::kScan
                               : InputKind::kChar;
   input.code = key.click ? 0 : key.code;
@@ -305,7 +305,8 @@ std::string FormatReplay(const Replay& replay, const std::vector<std::string>& c
   for (const std::string& comment : comments) text += "# " + comment + "\n";
   if (!replay.resultsFixture.empty()) text += "@results " + replay.resultsFixture + "\n";
   char line[kRecordLineBytes];
-  for (const RecordedScores& scores : replay.tables) text.append(line, FormatScoresLine(scores, line));
+  for (const RecordedScores& scores : replay.tables)
+    text.append(line, FormatScoresLine(scores, line));
   for (const ReplayKey& key : replay.keys) text.append(line, FormatInputLine(ToInput(key), line));
   return text;
 }
@@ -344,8 +345,8 @@ void RunInTemporaryDirectory(const std::filesystem::path& resultsFile,
 
 namespace {
 
-std::string RunOn(TranscriptHost& host, const Replay& replay, const std::filesystem::path& fixtureDir,
-                  bool script) {
+std::string RunOn(TranscriptHost& host, const Replay& replay,
+                  const std::filesystem::path& fixtureDir, bool script) {
   std::string listing;
   const std::filesystem::path fixture =
       replay.resultsFixture.empty() ? std::filesystem::path() : fixtureDir / replay.resultsFixture;
@@ -371,7 +372,7 @@ std::string RunOn(TranscriptHost& host, const Replay& replay, const std::filesys
         } catch (const ScriptEnded&) {
           host.Line("end " + Ms(host.nowUs) + " the keys ran out");
         }
-        KeepResultsInMemory(nullptr, 0);
+        KeepResultsInFile();
         host.Console("console");
         host.out += ResultsText();
         SetHost(nullptr);

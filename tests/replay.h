@@ -24,8 +24,8 @@ struct ReplayKey {
   bool click = false;  // a click on (x, y) instead of a key
   std::int16_t x = 0;
   std::int16_t y = 0;
-  bool tap = false;         // the click is a finger's tap
-  std::int32_t look = 0;    // which look at atMs took it (pc/input_clock.h)
+  bool tap = false;       // the click is a finger's tap
+  std::int32_t look = 0;  // which look at atMs took it (pc/input_clock.h)
   bool operator==(const ReplayKey&) const = default;
 };
 
@@ -35,7 +35,7 @@ inline ReplayKey ClickAt(std::int64_t atMs, int x, int y) {
 
 struct Replay {
   std::vector<ReplayKey> keys;
-  std::string resultsFixture;  // file name beside the key file; empty: none
+  std::string resultsFixture;          // file name beside the key file; empty: none
   std::vector<RecordedScores> tables;  // a record's tables, read in order
 };
 
@@ -43,7 +43,6 @@ TakenInput ToInput(const ReplayKey& key);
 
 // Parses a key file. False with "line N: ..." in error on the first fault.
 bool ParseReplay(std::string_view text, Replay& replay, std::string& error);
-
 
 // Gives the host the replay's keys and clicks.
 class ScriptedHost;

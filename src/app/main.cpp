@@ -14,9 +14,9 @@
 #include "app/record_files.h"
 #include "app/window_icon.h"
 #include "cycle/main_loop.h"
+#include "host/playback.h"
 #include "host/sdl/sdl_host.h"
 #include "host/sdl/sdl_window.h"
-#include "host/playback.h"
 #include "pc/console.h"
 #include "record/record_keeper.h"
 #include "results/results_file.h"
@@ -129,11 +129,6 @@ int main(int argc, char** argv) {
   SetHost(&SdlHostInstance());
   int status = MainLoop();
   ShutdownSdlHost();
-  if (watching) {
-    // The watch is over (the record's own last answer ended its run); the
-    // table it showed was never the player's.
-    return status == 1 ? 1 : 0;
-  }
   if (!options.recordFile.empty()) {
     StopRecording();
     if (!CloseRecordOutput(error)) {
@@ -141,6 +136,8 @@ int main(int argc, char** argv) {
       if (status == 0) status = kExitOutputFailed;
     }
   }
+  // A watch that played its record to the program's end prints the table
+  // it showed, as the run did (a table in memory: it never fails).
   if (status == 0) {
     // The table stayed on the old machine's screen; keep it in the terminal.
     static char text[kConsoleTextBytes];

@@ -176,8 +176,9 @@ OptionsAction ParseOptions(int argc, const char* const* argv, Options& options,
       return Bad(error, "--replay and --record cannot be used together");
     // A watched game is no game of the player's: it never touches a table.
     if (!options.resultsFile.empty() || options.dataDir)
-      return Bad(error, "--replay reads and writes no table: --results and --data-dir have no "
-                        "use with it");
+      return Bad(error,
+                 "--replay reads and writes no table: --results and --data-dir have no "
+                 "use with it");
   }
   if (help) return OptionsAction::kHelp;
   if (version) return OptionsAction::kVersion;

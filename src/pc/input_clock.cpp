@@ -15,7 +15,7 @@ bool deadlineStarted = false;
 
 InputMoment last{0, -1};  // the last look's moment; none yet
 LookKind kind = LookKind::kNone;
-InputMoment current;  // a delay's or poll's moment; a wait's latest
+InputMoment current;    // a delay's or poll's moment; a wait's latest
 bool resolved = false;  // a wait has a moment once input comes
 // A host delivers what came together in one call; the game finds it all at
 // once, so it all takes the moment of the first key or click kept.

@@ -24,7 +24,7 @@ struct RecordedScores {
 };
 
 struct Record {
-  std::string version;    // of the program that made it; empty: not said
+  std::string version;  // of the program that made it; empty: not said
   int play = kPlayVersion;
   std::vector<TakenInput> inputs;  // in order of their moments
   // Each reading of the table, in order.

@@ -118,11 +118,13 @@ bool DecodeRecord(std::string_view bytes, Record& record, std::string& error) {
       for (int i = 0; i < count; ++i) {
         std::uint64_t zigzag = 0;
         if (!in.Varint(0xFFFF, zigzag)) return fail("a damaged table");
-        const auto value = static_cast<std::int32_t>(zigzag >> 1) ^ -static_cast<std::int32_t>(zigzag & 1);
+        const auto value =
+            static_cast<std::int32_t>(zigzag >> 1) ^ -static_cast<std::int32_t>(zigzag & 1);
         scores.scores[i] = static_cast<std::int16_t>(value);
       }
       if (!record.inputs.empty()) return fail("a table after the input");
-      if (record.tables.size() == kRecordMaxTables) return fail("more tables than any record holds");
+      if (record.tables.size() == kRecordMaxTables)
+        return fail("more tables than any record holds");
       record.tables.push_back(scores);
       continue;
     }

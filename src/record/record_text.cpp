@@ -273,8 +273,7 @@ bool ParseRecordText(std::string_view text, Record& record, std::string& error) 
     if (line.size() > kLongestLine) return fail("longer than any line of a record");
     for (char c : line) {
       const auto byte = static_cast<unsigned char>(c);
-      if ((byte < ' ' && c != '\t' && c != '\r') || byte == 127)
-        return fail("a control character");
+      if ((byte < ' ' && c != '\t' && c != '\r') || byte == 127) return fail("a control character");
     }
     const std::vector<std::string_view> tokens = Tokens(line);
     if (tokens.empty() || tokens[0][0] == '#') continue;
@@ -346,8 +345,9 @@ std::size_t FormatScoresLine(const RecordedScores& scores, char* out) {
 }
 
 std::string RecordHeader(const char* version) {
-  return std::string("# Durix record: the keys and clicks of games, at the moments the game took "
-                     "them.\n# Watch it with: durix --replay FILE\n@durix ") +
+  return std::string(
+             "# Durix record: the keys and clicks of games, at the moments the game took "
+             "them.\n# Watch it with: durix --replay FILE\n@durix ") +
          version + " play " + std::to_string(kPlayVersion) + "\n";
 }
 
@@ -355,7 +355,8 @@ std::string FormatRecordText(const Record& record) {
   std::string text = RecordHeader(record.version.empty() ? "unknown" : record.version.c_str());
   if (!record.resultsFixture.empty()) text += "@results " + record.resultsFixture + "\n";
   char line[kRecordLineBytes];
-  for (const RecordedScores& scores : record.tables) text.append(line, FormatScoresLine(scores, line));
+  for (const RecordedScores& scores : record.tables)
+    text.append(line, FormatScoresLine(scores, line));
   for (const TakenInput& input : record.inputs) text.append(line, FormatInputLine(input, line));
   return text;
 }

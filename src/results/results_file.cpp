@@ -479,10 +479,16 @@ bool LoadFromFile(TopTenTable& table);
 }  // namespace
 
 void KeepResultsInMemory(const TopTenTable* tables, int count) {
-  inMemory = tables != nullptr;
+  inMemory = true;
   memoryReadings = tables;
-  memoryReadingsLeft = inMemory ? count : 0;
+  memoryReadingsLeft = tables != nullptr ? count : 0;
   ClearTopTen(memoryTable);
+}
+
+void KeepResultsInFile() {
+  inMemory = false;
+  memoryReadings = nullptr;
+  memoryReadingsLeft = 0;
 }
 
 void SetResultsReadListener(ResultsReadListener listener) {
@@ -492,8 +498,12 @@ void SetResultsReadListener(ResultsReadListener listener) {
 bool LoadResults(TopTenTable& table) {
   if (inMemory) {
     if (memoryReadingsLeft > 0) {
-      memoryTable = *memoryReadings++;
+      const TopTenTable& reading = *memoryReadings++;
       --memoryReadingsLeft;
+      bool same = reading.count == memoryTable.count;
+      for (int i = 0; same && i < reading.count; ++i)
+        same = reading.entries[i].score == memoryTable.entries[i].score;
+      if (!same) memoryTable = reading;
     }
     table = memoryTable;
     return true;

@@ -50,9 +50,12 @@ bool SaveResults(const ResultEntry* entered);
 
 // Watching a record: no file is read, made or written, and the host hears of
 // none. Each reading gives the next of count tables (a record's: scores,
-// no names), then the table as the last game left it. tables must outlive
-// the watch. nullptr: the file again.
+// no names), or the table as the last game left it where that has the same
+// scores (it keeps the names typed meanwhile) or no tables are left. tables
+// must outlive the watch.
 void KeepResultsInMemory(const TopTenTable* tables, int count);
+// The file again.
+void KeepResultsInFile();
 
 // Hears each table as the game reads it (nullptr: none).
 using ResultsReadListener = void (*)(const TopTenTable& table);

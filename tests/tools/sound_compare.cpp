@@ -5,11 +5,17 @@
 // sequence of tones and silences, aligned on its first tone and compared in
 // order with the speaker log. Used by tests/window/sound_*.sh.
 //
-//   sound_compare [--rate N] [--complete] RECORDING KEY...
+//   sound_compare [--rate N] [--complete] [--tunes] RECORDING KEY...
+//   sound_compare [--rate N] [--complete] [--tunes] --record RECORD RECORDING
 //
-// KEYs are typed ahead at program start, in xdotool's names (End, Return, ...).
+// KEYs are typed ahead at program start, in xdotool's names (End, Return, ...);
+// or the keys and clicks come from a record of the run (made with --record).
 // --complete: exit 0 once the recording holds all the expected sound (for
-// waiting), without comparing.
+// waiting), without comparing. --tunes: every tune of tones of 4 ms or more
+// (a disc's), found in the recording in order, each tone by frequency and
+// length. The silences between tunes of a real run also hold the time the
+// computer took to think, which the game's own clock leaves out, and a tone
+// of a millisecond (a click, a sweep, the pass noise) is too short to read.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +28,8 @@
 #include "host/scripted/scripted_host.h"
 #include "host/sdl/tone_wave.h"
 #include "pc/keyboard.h"
+#include "replay.h"
+#include "results/results_file.h"
 
 namespace {
 
@@ -89,6 +97,67 @@ bool ScriptedTones(int keyCount, char** keys, std::vector<ToneChange>& tones) {
   SetHost(nullptr);
   tones = host.tones;
   return true;
+}
+
+// The speaker log of a record played from program start.
+bool RecordTones(const char* path, std::vector<ToneChange>& tones) {
+  std::FILE* file = std::fopen(path, "rb");
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; file != nullptr && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+    text.append(buffer, n);
+  if (file != nullptr) std::fclose(file);
+  Replay replay;
+  std::string error;
+  if (file == nullptr || !ParseReplay(text, replay, error) || replay.tables.empty()) {
+    std::fprintf(stderr, "sound_compare: %s: not a record of a run: %s\n", path, error.c_str());
+    return false;
+  }
+  std::vector<TopTenTable> tables(replay.tables.size());
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    ClearTopTen(tables[i]);
+    tables[i].count = replay.tables[i].count;
+    for (int place = 0; place < tables[i].count; ++place)
+      tables[i].entries[place].score = replay.tables[i].scores[place];
+  }
+  ScriptedHost host;
+  host.logDrawing = false;
+  RestartProgram(&host);
+  KeepResultsInMemory(tables.data(), static_cast<int>(tables.size()));
+  AddToScript(host, replay.keys);
+  try {
+    MainLoop();
+  } catch (const ScriptEnded&) {
+  }
+  KeepResultsInFile();
+  SetHost(nullptr);
+  tones = host.tones;
+  return true;
+}
+
+constexpr double kShortestTuneToneMs = 4;
+
+// The runs of tones of kShortestTuneToneMs or more; those whose every tone
+// holds two whole cycles or more, which the recording can be read for.
+std::vector<std::vector<Segment>> Tunes(const std::vector<Segment>& segments) {
+  std::vector<std::vector<Segment>> tunes;
+  std::vector<Segment> tune;
+  bool readable = true;
+  auto end = [&] {
+    if (!tune.empty() && readable) tunes.push_back(tune);
+    tune.clear();
+    readable = true;
+  };
+  for (const Segment& s : segments) {
+    if (s.hz == 0 || s.lengthMs < kShortestTuneToneMs - kDurationToleranceMs) {
+      end();
+      continue;
+    }
+    readable = readable && s.hz * s.lengthMs >= 2000;
+    tune.push_back(s);
+  }
+  end();
+  return tunes;
 }
 
 void Append(std::vector<Segment>& segments, double hz, double startMs, double lengthMs) {
@@ -352,36 +421,78 @@ bool Complete(const std::vector<std::int16_t>& samples, const std::vector<Segmen
   return static_cast<double>(samples.size() - first) >= needMs * rate / 1000.0;
 }
 
+bool Close(const Segment& recorded, const Segment& expected);
+
+// Each expected tune in the recording, in order: true when all are there.
+bool FindTunes(const std::vector<Segment>& recorded, const std::vector<Segment>& expected) {
+  const std::vector<std::vector<Segment>> tunes = Tunes(expected);
+  std::size_t from = 0;
+  std::size_t found = 0;
+  for (const std::vector<Segment>& tune : tunes) {
+    std::size_t at = from;
+    for (; at + tune.size() <= recorded.size(); ++at) {
+      bool same = true;
+      for (std::size_t k = 0; same && k < tune.size(); ++k) same = Close(recorded[at + k], tune[k]);
+      if (same) break;
+    }
+    if (at + tune.size() > recorded.size()) {
+      std::printf("!! tune %zu not found after %.3f ms:", found + 1,
+                  from < recorded.size() ? recorded[from].startMs : 0.0);
+      for (const Segment& s : tune) std::printf(" %.1f Hz %.3f ms", s.hz, s.lengthMs);
+      std::printf("\n");
+      break;
+    }
+    from = at + tune.size();
+    ++found;
+  }
+  std::printf("%zu of %zu tunes found in order\n", found, tunes.size());
+  return !tunes.empty() && found == tunes.size();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int rate = 48000;
   bool complete = false;
+  bool tunes = false;
+  const char* record = nullptr;
   int arg = 1;
   for (; arg < argc && std::strncmp(argv[arg], "--", 2) == 0; ++arg) {
     if (std::strcmp(argv[arg], "--rate") == 0 && arg + 1 < argc) {
       rate = std::atoi(argv[++arg]);
     } else if (std::strcmp(argv[arg], "--complete") == 0) {
       complete = true;
+    } else if (std::strcmp(argv[arg], "--tunes") == 0) {
+      tunes = true;
+    } else if (std::strcmp(argv[arg], "--record") == 0 && arg + 1 < argc) {
+      record = argv[++arg];
     } else {
       break;
     }
   }
-  if (arg >= argc || rate <= 0) {
-    std::fprintf(stderr, "usage: sound_compare [--rate N] [--complete] RECORDING KEY...\n");
+  if (arg >= argc || rate <= 0 || (record != nullptr && arg + 1 != argc)) {
+    std::fprintf(stderr,
+                 "usage: sound_compare [--rate N] [--complete] [--tunes] RECORDING KEY...\n"
+                 "       sound_compare [--rate N] [--complete] [--tunes] --record RECORD "
+                 "RECORDING\n");
     return 2;
   }
   const char* recording = argv[arg++];
   std::vector<ToneChange> tones;
-  if (!ScriptedTones(argc - arg, argv + arg, tones)) return 2;
+  if (record != nullptr ? !RecordTones(record, tones)
+                        : !ScriptedTones(argc - arg, argv + arg, tones))
+    return 2;
   const std::vector<Segment> expected = ExpectedSegments(tones, rate);
   const std::vector<std::int16_t> samples = ReadSamples(recording);
   if (complete) return Complete(samples, expected, rate) ? 0 : 1;
   std::printf("== the ideal rendering of the speaker log, read back\n");
-  if (!Compare(RecordedSegments(IdealRecording(tones, rate), rate), expected)) {
+  auto compare = [&](const std::vector<Segment>& recorded) {
+    return tunes ? FindTunes(recorded, expected) : Compare(recorded, expected);
+  };
+  if (!compare(RecordedSegments(IdealRecording(tones, rate), rate))) {
     std::fprintf(stderr, "sound_compare: cannot read back even the ideal rendering\n");
     return 2;
   }
   std::printf("== the recording\n");
-  return Compare(RecordedSegments(samples, rate), expected) ? 0 : 1;
+  return compare(RecordedSegments(samples, rate)) ? 0 : 1;
 }

@@ -303,8 +303,8 @@ void SdlHost::WaitForInput() {
       const std::int64_t untilDueMs = (due - now + 999) / 1000;
       const int cursorMs = pacer.KeyWaitTimeoutMs(now);
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, untilDueMs < cursorMs ? static_cast<int>(untilDueMs)
-                                                              : cursorMs))
+      if (SDL_WaitEventTimeout(&event,
+                               untilDueMs < cursorMs ? static_cast<int>(untilDueMs) : cursorMs))
         Handle(event);
       PollAll(true);
     }

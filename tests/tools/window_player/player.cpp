@@ -151,8 +151,16 @@ void Player::Await(double seconds, const std::string& what, Ready ready) {
   }
 }
 
+void Player::NoteBoard(const Board& shown) {
+  std::FILE* file = std::fopen((outDir + "/boards").c_str(), "a");
+  if (file == nullptr) Fail("cannot write " + outDir + "/boards");
+  std::fprintf(file, "%s\n", BoardText(shown).c_str());
+  std::fclose(file);
+}
+
 void Player::AwaitOpening() {
   board = OpeningBoard();
+  NoteBoard(board);
   cursor = {4, 4};
   abandoned = false;
   gameOver = false;
@@ -330,6 +338,7 @@ bool Player::PlayMove() {
   std::vector<Board> stages = {board, afterHuman};
   stages.insert(stages.end(), turn.boards.begin(), turn.boards.end());
   CheckFramesFollow(stages, watch.frames);
+  for (std::size_t i = 1; i < stages.size(); ++i) NoteBoard(stages[i]);
   if (watch.sawHumanMove) ++humanMovesSeen;
   if (watch.sawHumanCounters) ++humanCountersSeen;
   board = stages.back();

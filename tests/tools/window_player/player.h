@@ -65,6 +65,9 @@ class Player {
   };
 
   [[noreturn]] void Fail(const std::string& why);
+  // Adds a board the game showed its counters for to OUT-DIR/boards, in the
+  // order shown: what a record of the run must play back to.
+  void NoteBoard(const Board& shown);
   Shot& Grab();
   void Send(const std::vector<std::string>& keys);
   // A click on game pixel (x, y) of the window (button: as ClickAt takes it).
