@@ -82,6 +82,8 @@ TEST(OptionsTest, ReadsEveryOptionInBothForms) {
     SCOPED_TRACE(c.args[0]);
     const Parsed parsed = Parse(c.args);
     ASSERT_EQ(parsed.action, OptionsAction::kPlay) << parsed.error;
+    EXPECT_TRUE(parsed.options.recordFile.empty());
+    EXPECT_TRUE(parsed.options.replayFile.empty());
     EXPECT_EQ(parsed.options.fullscreen, c.fullscreen);
     EXPECT_EQ(parsed.options.scale, c.scale);
     EXPECT_EQ(parsed.options.mute, c.mute);
@@ -91,6 +93,18 @@ TEST(OptionsTest, ReadsEveryOptionInBothForms) {
   }
 }
 
+TEST(OptionsTest, RecordsAndReplaysNameTheirFiles) {
+  Parsed parsed = Parse({"--record=my game.txt", "--scale", "2"});
+  ASSERT_EQ(parsed.action, OptionsAction::kPlay) << parsed.error;
+  EXPECT_EQ(parsed.options.recordFile, "my game.txt");
+  parsed = Parse({"--replay", "--mute", "--fullscreen"});  // a file called --mute
+  ASSERT_EQ(parsed.action, OptionsAction::kPlay) << parsed.error;
+  EXPECT_EQ(parsed.options.replayFile, "--mute");
+  EXPECT_TRUE(parsed.options.fullscreen);
+  // Recording goes with any table.
+  EXPECT_EQ(Parse({"--record", "r", "--data-dir"}).action, OptionsAction::kPlay);
+}
+
 TEST(OptionsTest, HelpAndVersion) {
   EXPECT_EQ(Parse({"--help"}).action, OptionsAction::kHelp);
   EXPECT_EQ(Parse({"-h"}).action, OptionsAction::kHelp);
@@ -98,7 +112,8 @@ TEST(OptionsTest, HelpAndVersion) {
   EXPECT_EQ(Parse({"--version"}).action, OptionsAction::kVersion);
   const std::string usage = UsageText();
   for (const char* option : {"--fullscreen", "--scale N", "--mute", "--volume PERCENT",
-                             "--results FILE", "--data-dir", "--help", "--version", "DURIX.RES"}) {
+                             "--results FILE", "--data-dir", "--record FILE", "--replay FILE",
+                             "Space doubles", "--help", "--version", "DURIX.RES"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }
@@ -131,6 +146,11 @@ TEST(OptionsTest, AFaultyCommandLineNamesTheFaultInOneLine) {
       {{"--renderer"}, "'--renderer' needs a value"},
       {{"--scaling", "smooth"}, "'smooth'"},
       {{"--scaling"}, "'--scaling' needs a value"},
+      {{"--record"}, "'--record' needs a value"},
+      {{"--replay="}, "--replay takes a file name"},
+      {{"--replay", "a", "--record", "b"}, "cannot be used together"},
+      {{"--replay", "a", "--results", "t"}, "--replay reads and writes no table"},
+      {{"--data-dir", "--replay", "a"}, "--replay reads and writes no table"},
       // A fault wins over --help: nothing else happens.
       {{"--help", "--bogus"}, "'--bogus'"},
   };

@@ -22,7 +22,7 @@ run --help
 [ "$status" -eq 0 ] || fail "--help: status $status"
 [ -z "$err" ] || fail "--help: stderr: $err"
 case "$out" in "Usage: durix "*) ;; *) fail "--help printed: $out" ;; esac
-for word in --fullscreen --scale --mute --volume --results --data-dir DURIX.RES F12; do
+for word in --fullscreen --scale --mute --volume --results --data-dir --record --replay DURIX.RES F12; do
   grep -q -e "$word" "$dir/out" || fail "--help does not mention $word"
 done
 
@@ -65,6 +65,32 @@ for size in 7504 121; do
   rm "$dir/notes.txt"
 done
 
+# --record never overwrites a file that is not a record; --replay refuses
+# anything but a record it can play. Both before anything else, in one line.
+printf 'my notes\n' >"$dir/notes.txt"
+run --record notes.txt
+[ "$status" -eq 64 ] && [[ "$err" == *"notes.txt' is there and is not a record"* ]] ||
+  fail "--record on a text file: status $status, stderr: $err"
+[ "$(cat "$dir/notes.txt")" = "my notes" ] || fail "--record changed the text file"
+printf '# Durix record\n@durix 9.0.0 play 2\n100 Enter\n' >"$dir/later.txt"
+head -c 2000000 /dev/zero >"$dir/huge.txt"
+printf '100 Enter\n200 \033]0;PWNED\a\n' >"$dir/escape.txt"
+while IFS='|' read -r file named; do
+  run --replay "$file"
+  [ "$status" -eq 64 ] || fail "--replay $file: status $status, not 64"
+  [ -z "$out" ] && [ "$(wc -l <"$dir/err")" -eq 1 ] || fail "--replay $file: $out / $err"
+  [[ "$err" == *"$named"* ]] || fail "--replay $file: stderr: $err"
+  ! grep -q $'[\x01-\x08\x0b-\x1f\x7f]' "$dir/err" || fail "--replay $file: a control byte reached stderr"
+done <<'CASES'
+notes.txt|line 1: bad time 'my'
+later.txt|recorded by durix 9.0.0, whose play differs
+huge.txt|is longer than any record
+escape.txt|line 2: a control character
+missing.txt|cannot be read: No such file or directory
+.|is not a regular file
+CASES
+rm "$dir"/notes.txt "$dir"/later.txt "$dir"/huge.txt "$dir"/escape.txt
+
 # Each faulty line, and a word its message must name.
 while IFS='|' read -r args named; do
   # shellcheck disable=SC2086  # the arguments are words
@@ -83,6 +109,8 @@ done <<'CASES'
 --results a --data-dir|together
 stray|stray
 --help --bogus|--bogus
+--replay a --record b|together
+--replay a --data-dir|no table
 CASES
 [ -z "$(ls -A "$dir" | grep -v -x -e out -e err)" ] || fail "files made: $(ls -A "$dir")"
 
@@ -90,4 +118,10 @@ CASES
 run --scale 2 --mute --volume 10 --results elsewhere.res
 [ "$status" -eq 1 ] && [ -z "$out" ] && [ -z "$err" ] || fail "no display: status $status, $out $err"
 [ ! -e elsewhere.res ] || fail "the table was made although no game was played"
+# A record that plays, and one to be made: still 1 without a display.
+printf '# Durix record\n@durix 1.0.0 play 1\n@scores 0\n100 Enter\n' >"$dir/game.txt"
+run --replay game.txt
+[ "$status" -eq 1 ] && [ -z "$out" ] && [ -z "$err" ] || fail "--replay, no display: status $status, $out $err"
+run --record new.txt
+[ "$status" -eq 1 ] && [ -z "$err" ] || fail "--record, no display: status $status, $err"
 echo "command line: passed"
