@@ -174,8 +174,8 @@ TEST(RecordLink, AWholeGameIsAFewHundredCharacters) {
   Record record;
   RunRecorded(keys, kReplayDir, 1, record);
   const std::string link = RecordToLink(record);
-  EXPECT_LT(link.size(), 1000u) << link.size() << " characters for " << record.inputs.size()
-                                << " keys";
+  EXPECT_LT(link.size(), 700u) << link.size() << " characters for " << record.inputs.size()
+                               << " keys";
   EXPECT_EQ(
       link.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
       std::string::npos);
@@ -218,17 +218,22 @@ const BadBytes kBadBytes[] = {
     {"VersionControl", Bytes({0xD7, 1, 1, 1, 7}), "a damaged header"},
     {"AnotherPlay", Bytes({0xD7, 1, 2, 1, 'v'}),
      "recorded by durix v, whose play differs from this one's"},
-    {"KeyCut", kStart + Bytes({0x10}), "a damaged key"},
-    {"KeyZero", kStart + Bytes({0x10, 0}), "a damaged key"},
-    {"UnknownKind", kStart + Bytes({0x15, 1}), "an unknown kind of input"},
-    {"TimeCut", kStart + Bytes({0xF0, 0x80}), "a damaged time"},
-    {"TimeNotShortest", kStart + Bytes({0xF0, 0x05, 13}), "a damaged time"},
-    {"TimeOverlong", kStart + Bytes({0xF0, 0x80, 0x80, 0x00, 13}), "a damaged time"},
-    {"LookZero", kStart + Bytes({0x18, 0, 13}), "a damaged look"},
-    {"ClickOffScreen", kStart + Bytes({0x12, 0x80, 0x05, 0}), "a click off the screen"},
-    {"TableTooLarge", kStart + Bytes({0x04, 11}), "a damaged table"},
-    {"TableFlags", kStart + Bytes({0x14, 0}), "a damaged table"},
-    {"TableAfterInput", kStart + Bytes({0x10, 13, 0x04, 0}), "a table after the input"},
+    {"ItemCut", kStart + Bytes({0x60}), "a damaged item"},
+    {"KeyCut", kStart + Bytes({0x00, 5}), "a damaged key"},
+    {"KeyZero", kStart + Bytes({0x00, 5, 0}), "a damaged key"},
+    {"ScanZero", kStart + Bytes({0x10, 5, 0}), "a damaged key"},
+    {"TimeCut", kStart + Bytes({0x6F, 0xFF}), "a damaged time"},
+    {"TimeNotShortest", kStart + Bytes({0x6F, 0xFF, 5}), "a damaged time"},
+    {"TimeOverlong", kStart + Bytes({0x6F, 0xFF, 0x80, 0x80, 0x00}), "a damaged time"},
+    {"LookZero", kStart + Bytes({0x50, 0, 0, 0x60, 0}), "a damaged look"},
+    {"LookTwice", kStart + Bytes({0x50, 0, 1, 0x50, 0, 1, 0x60, 0}), "a damaged look"},
+    {"LookAtTheEnd", kStart + Bytes({0x60, 0, 0x50, 0, 1}), "a damaged look"},
+    {"LookWithATime", kStart + Bytes({0x50, 1, 1, 0x60, 0}), "a damaged item"},
+    {"LookGoesBack", kStart + Bytes({0x50, 0, 2, 0x60, 0, 0x60, 0}), "input out of order"},
+    {"ClickOffScreen", kStart + Bytes({0x20, 0, 0x80, 0x05, 0}), "a click off the screen"},
+    {"TableTooLarge", kStart + Bytes({0x40, 0, 11}), "a damaged table"},
+    {"TableWithATime", kStart + Bytes({0x40, 1, 0}), "a damaged item"},
+    {"TableAfterInput", kStart + Bytes({0x60, 0, 0x40, 0, 0}), "a table after the input"},
 };
 
 class RecordBadBytesTest : public ::testing::TestWithParam<BadBytes> {};
@@ -248,8 +253,10 @@ TEST(RecordLink, EveryKindAndLargeValuesRoundTrip) {
   record.version = "9.9.9";
   record.tables = {{10, {32767, -32768, 1, 0, -1, 500, 400, 300, 200, 100}}, {0, {}}};
   record.inputs = {{{0, 0}, InputKind::kChar, 255, 0, 0},
-                   {{14, 0}, InputKind::kScan, 1, 0, 0},
-                   {{15, 7}, InputKind::kClick, 0, 639, 479},
+                   {{4094, 0}, InputKind::kScan, 1, 0, 0},
+                   {{8189, 7}, InputKind::kChar, 13, 0, 0},
+                   {{8190, 0}, InputKind::kScan, 81, 0, 0},
+                   {{9000, 3}, InputKind::kClick, 0, 639, 479},
                    {{kRecordLatestMs, 1'000'000'000}, InputKind::kTap, 0, 0, 0}};
   std::string bytes;
   EncodeRecord(record, bytes);
@@ -263,7 +270,7 @@ TEST(RecordLink, EveryKindAndLargeValuesRoundTrip) {
   for (std::size_t length = 0; length < bytes.size(); ++length) {
     Record cut;
     if (DecodeRecord(bytes.substr(0, length), cut, error)) {
-      EXPECT_LT(cut.inputs.size() + cut.tables.size(), 6u);
+      EXPECT_LT(cut.inputs.size() + cut.tables.size(), 8u);
     }
   }
 }

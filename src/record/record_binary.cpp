@@ -1,16 +1,33 @@
 #include "record/record_binary.h"
 
+#include <iterator>
+
 #include "pc/graphics.h"
 
 namespace {
 
 constexpr std::uint8_t kMagic = 0xD7;
 constexpr std::uint8_t kFormat = 1;
+constexpr std::uint8_t kCharKind = 0;
+constexpr std::uint8_t kScanKind = 1;
+constexpr std::uint8_t kClickKind = 2;
+constexpr std::uint8_t kTapKind = 3;
 constexpr std::uint8_t kScoresKind = 4;
-constexpr std::uint8_t kLookFollows = 8;
-constexpr std::uint64_t kDeltaFollows = 15;
+constexpr std::uint8_t kLookKind = 5;
+constexpr std::uint8_t kFirstKeyKind = 6;
+constexpr std::uint64_t kDeltaFollows = 4095;
 constexpr std::size_t kLongestVersion = 40;
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
+// The keys a game is mostly played with, each a kind of its own.
+struct CommonKey {
+  bool extended;
+  std::uint8_t code;
+};
+constexpr CommonKey kCommonKeys[] = {
+    {false, 13}, {false, 27}, {true, 72}, {true, 80}, {true, 75},
+    {true, 77},  {true, 71},  {true, 79}, {true, 73}, {true, 81},
+};
 
 void PutVarint(std::string& out, std::uint64_t value) {
   while (value >= 0x80) {
@@ -18,6 +35,13 @@ void PutVarint(std::string& out, std::uint64_t value) {
     value >>= 7;
   }
   out += static_cast<char>(value);
+}
+
+void PutHead(std::string& out, std::uint8_t kind, std::uint64_t delta) {
+  const std::uint64_t inHead = delta < kDeltaFollows ? delta : kDeltaFollows;
+  out += static_cast<char>(kind << 4 | inHead >> 8);
+  out += static_cast<char>(inHead & 0xFF);
+  if (inHead == kDeltaFollows) PutVarint(out, delta);
 }
 
 class Reader {
@@ -58,7 +82,7 @@ void EncodeRecord(const Record& record, std::string& out) {
   out += version;
   // The tables go first: only their order matters.
   for (const RecordedScores& scores : record.tables) {
-    out += static_cast<char>(kScoresKind);
+    PutHead(out, kScoresKind, 0);
     out += static_cast<char>(scores.count);
     for (int i = 0; i < scores.count; ++i) {
       const std::int32_t score = scores.scores[i];
@@ -69,18 +93,24 @@ void EncodeRecord(const Record& record, std::string& out) {
   for (const TakenInput& input : record.inputs) {
     const auto delta = static_cast<std::uint64_t>(input.at.ms - lastMs);
     lastMs = input.at.ms;
-    const std::uint8_t tag = static_cast<std::uint8_t>(
-        static_cast<std::uint8_t>(input.kind) | (input.at.look > 0 ? kLookFollows : 0) |
-        (delta < kDeltaFollows ? delta : kDeltaFollows) << 4);
-    out += static_cast<char>(tag);
-    if (delta >= kDeltaFollows) PutVarint(out, delta);
-    if (input.at.look > 0) PutVarint(out, static_cast<std::uint64_t>(input.at.look));
+    if (input.at.look > 0) {
+      PutHead(out, kLookKind, 0);
+      PutVarint(out, static_cast<std::uint64_t>(input.at.look));
+    }
     if (input.kind == InputKind::kClick || input.kind == InputKind::kTap) {
+      PutHead(out, input.kind == InputKind::kTap ? kTapKind : kClickKind, delta);
       PutVarint(out, static_cast<std::uint64_t>(input.x));
       PutVarint(out, static_cast<std::uint64_t>(input.y));
-    } else {
-      out += static_cast<char>(input.code);
+      continue;
     }
+    const bool extended = input.kind == InputKind::kScan;
+    std::uint8_t kind = extended ? kScanKind : kCharKind;
+    for (std::uint8_t i = 0; i < std::size(kCommonKeys); ++i) {
+      if (kCommonKeys[i].extended == extended && kCommonKeys[i].code == input.code)
+        kind = static_cast<std::uint8_t>(kFirstKeyKind + i);
+    }
+    PutHead(out, kind, delta);
+    if (kind < kFirstKeyKind) out += static_cast<char>(input.code);
   }
 }
 
@@ -105,12 +135,19 @@ bool DecodeRecord(std::string_view bytes, Record& record, std::string& error) {
   }
   record.play = static_cast<int>(play);
   std::int64_t ms = 0;
+  std::uint64_t look = 0;  // the next input's, from a look item
   while (!in.AtEnd()) {
-    std::uint8_t tag = 0;
-    in.Byte(tag);
-    const std::uint8_t kind = tag & 7;
-    if (kind == kScoresKind) {
-      if (tag != kScoresKind) return fail("a damaged table");
+    std::uint8_t high = 0, low = 0;
+    if (!in.Byte(high) || !in.Byte(low)) return fail("a damaged item");
+    const std::uint8_t kind = high >> 4;
+    std::uint64_t delta = static_cast<std::uint64_t>(high & 0x0F) << 8 | low;
+    if (kind == kScoresKind || kind == kLookKind) {
+      if (delta != 0) return fail("a damaged item");
+      if (kind == kLookKind) {
+        if (look != 0 || !in.Varint(1'000'000'000, look) || look == 0)
+          return fail("a damaged look");
+        continue;
+      }
       RecordedScores scores;
       std::uint8_t count = 0;
       if (!in.Byte(count) || count > 10) return fail("a damaged table");
@@ -118,42 +155,44 @@ bool DecodeRecord(std::string_view bytes, Record& record, std::string& error) {
       for (int i = 0; i < count; ++i) {
         std::uint64_t zigzag = 0;
         if (!in.Varint(0xFFFF, zigzag)) return fail("a damaged table");
-        const auto value =
-            static_cast<std::int32_t>(zigzag >> 1) ^ -static_cast<std::int32_t>(zigzag & 1);
-        scores.scores[i] = static_cast<std::int16_t>(value);
+        const auto half = static_cast<std::int32_t>(zigzag >> 1);
+        scores.scores[i] = static_cast<std::int16_t>((zigzag & 1) != 0 ? -half - 1 : half);
       }
+      if (look != 0) return fail("a damaged look");
       if (!record.inputs.empty()) return fail("a table after the input");
       if (record.tables.size() == kRecordMaxTables)
         return fail("more tables than any record holds");
       record.tables.push_back(scores);
       continue;
     }
-    if (kind > kScoresKind) return fail("an unknown kind of input");
-    TakenInput input;
-    input.kind = static_cast<InputKind>(kind);
-    std::uint64_t delta = tag >> 4;
     if (delta == kDeltaFollows && (!in.Varint(kRecordLatestMs, delta) || delta < kDeltaFollows))
       return fail("a damaged time");
     ms += static_cast<std::int64_t>(delta);
     if (ms > kRecordLatestMs) return fail("a time beyond any game");
-    std::uint64_t look = 0;
-    if ((tag & kLookFollows) != 0 && (!in.Varint(1'000'000'000, look) || look == 0))
-      return fail("a damaged look");
+    TakenInput input;
     input.at = {ms, static_cast<std::int32_t>(look)};
+    look = 0;
     if (!record.inputs.empty() && input.at < record.inputs.back().at)
       return fail("input out of order");
-    if (input.kind == InputKind::kClick || input.kind == InputKind::kTap) {
+    if (kind == kClickKind || kind == kTapKind) {
       std::uint64_t x = 0, y = 0;
       if (!in.Varint(kScreenWidth - 1, x) || !in.Varint(kScreenHeight - 1, y))
         return fail("a click off the screen");
+      input.kind = kind == kTapKind ? InputKind::kTap : InputKind::kClick;
       input.x = static_cast<std::int16_t>(x);
       input.y = static_cast<std::int16_t>(y);
-    } else if (!in.Byte(input.code) || input.code == 0) {
-      return fail("a damaged key");
+    } else if (kind >= kFirstKeyKind) {
+      const CommonKey& key = kCommonKeys[kind - kFirstKeyKind];
+      input.kind = key.extended ? InputKind::kScan : InputKind::kChar;
+      input.code = key.code;
+    } else {
+      input.kind = kind == kScanKind ? InputKind::kScan : InputKind::kChar;
+      if (!in.Byte(input.code) || input.code == 0) return fail("a damaged key");
     }
     if (record.inputs.size() == kRecordMaxInputs) return fail("more input than any record holds");
     record.inputs.push_back(input);
   }
+  if (look != 0) return fail("a damaged look");
   if (record.play != kPlayVersion) {
     error = "recorded by durix " + record.version + ", whose play differs from this one's";
     return false;

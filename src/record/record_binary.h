@@ -1,12 +1,16 @@
 // A record packed small enough to travel in a link: the same content as
 // the text form, as bytes, then as base64url (RFC 4648 section 5, no padding).
 //   byte 0: 0xD7, byte 1: the format (1); then play (varint), the version
-//   (a length byte, at most 40, and its printable ASCII);
-//   then items to the end, each a tag byte: bits 0-2 the kind (0 key with a
-//   character, 1 extended key, 2 click, 3 tap, 4 scores), bit 3 a look
-//   follows, bits 4-7 the time since the previous input in ms (15: a varint
-//   follows); then the look (varint), and the code byte, x and y (varints),
-//   or the count and the scores (zigzag varints).
+//   (a length byte, at most 40, and its printable ASCII); then items to the
+//   end. Each item starts with two bytes: the kind in the high 4 bits of the
+//   first, and in the other 12 the time since the previous input in ms
+//   (4095: a varint of it follows). Kinds:
+//     0 a key with a character, its code byte follows; 1 an extended key,
+//     its scan code follows; 2 a click, 3 a tap: x and y follow (varints);
+//     4 the scores of a table: the count, then zigzag varints (time 0);
+//     5 the next input's look, a varint (time 0);
+//     6..15 Enter, Esc, Up, Down, Left, Right, Home, End, PgUp, PgDn.
+//   A whole game is some 400 bytes, some 550 characters of link.
 // Reading it is as strict as reading the text: every field is checked and
 // anything else is refused.
 #pragma once
