@@ -3,7 +3,8 @@
 # window at 16 times the pace (Space four times): each plays to the end its
 # transcript shows, the table printed as the scripted run leaves it on the
 # console, and the results file beside it is left byte for byte. A record
-# that does not parse, or of another play, is refused before any window.
+# cut short ends its watch cleanly. A record that does not parse, or of
+# another play, is refused before any window.
 source "$(dirname "$0")/lib/common.bash"
 wt_setup "$1"
 wt_start_x
@@ -26,6 +27,17 @@ for keys in "$WT_DIR"/*.keys; do
     wt_fail "$(basename "$keys") ends elsewhere: $(diff "$WT_DIR/expected" "$WT_DIR/stdout")"
   wt_log "$(basename "$keys") watched to its end"
 done
+# A record cut short (a window closed mid-game): the watch ends where it
+# stops, cleanly, and prints nothing (the program never reached its end).
+head -n 30 "$WT_DIR/normal_game.keys" >"$WT_DIR/cut.keys"
+wt_start_game --replay "$WT_DIR/cut.keys"
+wt_wait_window
+wt_keys space space space space
+WT_TIMEOUT=60 wt_wait_exit
+[ "$WT_STATUS" -eq 0 ] || wt_fail "the cut record: status $WT_STATUS: $(cat "$WT_DIR/stderr")"
+[ ! -s "$WT_DIR/stdout" ] && [ ! -s "$WT_DIR/stderr" ] ||
+  wt_fail "the cut record: printed $(cat "$WT_DIR/stdout" "$WT_DIR/stderr")"
+wt_log "a record cut short ends its watch"
 [ "$(sha256sum "$WT_DIR"/*.res)" = "$fixture" ] || wt_fail "a watch changed the results file"
 [ -z "$(ls -A "$WT_DIR/run")" ] || wt_fail "a watch left files: $(ls -A "$WT_DIR/run")"
 
