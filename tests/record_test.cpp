@@ -333,6 +333,14 @@ TEST_F(RecordFilesTest, ARecordGoesOnlyWhereNoOtherFileIsLost) {
   EXPECT_EQ(ReadText(dir / "notes.txt"), "my notes\n");
   EXPECT_FALSE(OpenRecordOutput(dir.string(), error));
   EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
+  // The table's own name, made or not yet, under another spelling too.
+  for (const bool made : {false, true}) {
+    if (made) Write("DURIX.RES", "");
+    EXPECT_FALSE(
+        OpenRecordOutput((dir / "." / "DURIX.RES").string(), error, (dir / "DURIX.RES").c_str()));
+    EXPECT_NE(error.find("is where the results table is kept"), std::string::npos) << error;
+  }
+  EXPECT_EQ(ReadText(dir / "DURIX.RES"), "");
 
   // A new file, and an old record again: written line by line as they come.
   for (const char* name : {"new.txt", "new.txt"}) {

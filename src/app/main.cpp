@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     KeepResultsInMemory(tables.data(), static_cast<int>(tables.size()));
   }
   if (!options.recordFile.empty()) {
-    if (!OpenRecordOutput(options.recordFile, error)) {
+    if (!OpenRecordOutput(options.recordFile, error, ResultsPath())) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return kExitBadUsage;
     }

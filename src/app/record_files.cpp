@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/options.h"
@@ -77,6 +79,24 @@ bool StartsAsRecord(const std::string& path) {
   return std::string_view(start, got) == kRecordStart;
 }
 
+// Where a name leads: its folder's real path and its last part.
+std::string Resolved(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  char real[PATH_MAX];
+  if (realpath(folder.c_str(), real) == nullptr) return path;
+  return std::string(real) + "/" + path.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+// Whether two names are one file, or would be once made.
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first {
+  }, second{};
+  if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0)
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  return Resolved(a) == Resolved(b);
+}
+
 std::string Why(int error) {
   if (error == EFBIG) return "is longer than any record";
   if (error == EINVAL) return "is not a regular file";
@@ -85,7 +105,11 @@ std::string Why(int error) {
 
 }  // namespace
 
-bool OpenRecordOutput(const std::string& path, std::string& error) {
+bool OpenRecordOutput(const std::string& path, std::string& error, const char* table) {
+  if (table != nullptr && SameFile(path, table)) {
+    error = Named("--record", path) + "is where the results table is kept";
+    return false;
+  }
   struct stat info {};
   if (stat(path.c_str(), &info) == 0) {
     if (!S_ISREG(info.st_mode)) {

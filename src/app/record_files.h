@@ -11,8 +11,9 @@
 
 // Opens path for a record of this run, refusing a file that is there and is
 // no record (a table, a source file: a slip of the tongue on the command
-// line, not to be overwritten). error: the line to print.
-bool OpenRecordOutput(const std::string& path, std::string& error);
+// line, not to be overwritten) and the results table's own name (table, when
+// given: the game would read the record as its table). error: the line to print.
+bool OpenRecordOutput(const std::string& path, std::string& error, const char* table = nullptr);
 // Writes a line of the record as it is made; a failure is remembered.
 void WriteRecordLine(const char* text, std::size_t length);
 // Closes it: false, with the line to print, when any of it was not written.
