@@ -277,6 +277,17 @@ ReplayKey FromInput(const TakenInput& input) {
 
 }  // namespace
 
+std::vector<TopTenTable> TablesOf(const Replay& replay) {
+  std::vector<TopTenTable> tables(replay.tables.size());
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    ClearTopTen(tables[i]);
+    tables[i].count = replay.tables[i].count;
+    for (int place = 0; place < tables[i].count; ++place)
+      tables[i].entries[place].score = replay.tables[i].scores[place];
+  }
+  return tables;
+}
+
 TakenInput ToInput(const ReplayKey& key) {
   TakenInput input;
   input.at = {key.atMs, key.look};
@@ -351,13 +362,7 @@ std::string RunOn(TranscriptHost& host, const Replay& replay,
   const std::filesystem::path fixture =
       replay.resultsFixture.empty() ? std::filesystem::path() : fixtureDir / replay.resultsFixture;
   // A record's games read the tables it holds, as a watch of it does.
-  std::vector<TopTenTable> tables(replay.tables.size());
-  for (std::size_t i = 0; i < tables.size(); ++i) {
-    ClearTopTen(tables[i]);
-    tables[i].count = replay.tables[i].count;
-    for (int place = 0; place < tables[i].count; ++place)
-      tables[i].entries[place].score = replay.tables[i].scores[place];
-  }
+  std::vector<TopTenTable> tables = TablesOf(replay);
   RunInTemporaryDirectory(
       fixture,
       [&] {

@@ -16,6 +16,7 @@
 
 #include "record/record.h"
 #include "record/record_text.h"
+#include "results/top_ten_table.h"
 
 struct ReplayKey {
   std::int64_t atMs;
@@ -40,6 +41,8 @@ struct Replay {
 };
 
 TakenInput ToInput(const ReplayKey& key);
+// A record's tables as the watch of it reads them: the scores, no names.
+std::vector<TopTenTable> TablesOf(const Replay& replay);
 
 // Parses a key file. False with "line N: ..." in error on the first fault.
 bool ParseReplay(std::string_view text, Replay& replay, std::string& error);

@@ -113,13 +113,7 @@ bool RecordTones(const char* path, std::vector<ToneChange>& tones) {
     std::fprintf(stderr, "sound_compare: %s: not a record of a run: %s\n", path, error.c_str());
     return false;
   }
-  std::vector<TopTenTable> tables(replay.tables.size());
-  for (std::size_t i = 0; i < tables.size(); ++i) {
-    ClearTopTen(tables[i]);
-    tables[i].count = replay.tables[i].count;
-    for (int place = 0; place < tables[i].count; ++place)
-      tables[i].entries[place].score = replay.tables[i].scores[place];
-  }
+  std::vector<TopTenTable> tables = TablesOf(replay);
   ScriptedHost host;
   host.logDrawing = false;
   RestartProgram(&host);

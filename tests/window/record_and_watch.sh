@@ -10,17 +10,10 @@
 source "$(dirname "$0")/lib/common.bash"
 wt_setup "$1"
 
-# At the window's own size: there is no graphics card under Xvfb, and a
-# larger frame can hold up a tune (as in sound_of_a_move.sh).
-Xvfb() {
-  local args=() arg
-  for arg in "$@"; do
-    [ "$arg" = 1600x1200x24 ] && arg=1024x768x24
-    args+=("$arg")
-  done
-  exec Xvfb "${args[@]}"
-}
-wt_start_x
+# A screen too small for twice the game's size, so the window opens at its
+# own size: there is no graphics card under Xvfb, and a larger frame can
+# hold up a tune (as in sound_of_a_move.sh).
+wt_start_x 1024x768
 
 tools="$(dirname "$WT_BIN")"
 for tool in window_player record_transcript sound_compare; do
