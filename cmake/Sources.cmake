@@ -73,6 +73,7 @@ set(DURIX_SCRIPTED_HOST_SOURCES
 # The page's plain logic, built natively too so that its tests run there.
 set(DURIX_WEB_LOGIC_SOURCES
   src/host/web/page_controls.cpp
+  src/host/web/page_offers.cpp
   src/host/web/stored_table.cpp
   src/host/web/web_keys.cpp)
 

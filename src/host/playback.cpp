@@ -24,6 +24,10 @@ void Playback::CatchUp(std::int64_t realNowUs) {
   if (realNowUs - RealAt(gameNowUs) > kResyncUs) Rebase(realNowUs, gameNowUs);
 }
 
+void Playback::Resume(std::int64_t realNowUs) {
+  Rebase(realNowUs, gameNowUs);
+}
+
 void Playback::DelayEnded(std::int64_t gameUs) {
   if (gameUs > gameNowUs) gameNowUs = gameUs;
   script.ReleaseDue(DueMoment());

@@ -21,6 +21,10 @@ class Playback {
   // than rushed through its tunes, as the game itself does.
   std::int64_t RealAt(std::int64_t gameUs) const;
   void CatchUp(std::int64_t realNowUs);
+  // The watch was held up (the page waiting for its speaker to start): the
+  // game's time shown stays where it stood and goes on from realNowUs, at
+  // the same pace, however short the hold.
+  void Resume(std::int64_t realNowUs);
 
   // A delay has come to its end: the game's time moves there and the input
   // due by then goes to the game.
