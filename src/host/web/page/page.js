@@ -776,6 +776,11 @@ Module.durixPage = (() => {
     showRecordLine(`This link holds no game this page can show (${why}). "Play" starts a game of your own.`);
   }
   if (location.hash.startsWith(kLinkStart)) playButton.textContent = 'Watch the game';
+  // A link pasted over the page's own address changes only its fragment: the
+  // page starts anew with it, as when the link is opened.
+  window.addEventListener('hashchange', () => {
+    if (location.hash.startsWith(kLinkStart)) location.reload();
+  });
 
   openRecordButton.addEventListener('click', () => {
     openRecordButton.blur();
