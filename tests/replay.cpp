@@ -15,6 +15,8 @@
 #include "pc/console.h"
 #include "pc/graphics.h"
 #include "pc/keyboard.h"
+#include "record/record.h"
+#include "results/results_file.h"
 #include "state/game_state.h"
 
 namespace {
@@ -422,4 +424,33 @@ std::string RunReplay(const Replay& replay, const std::filesystem::path& fixture
       },
       &listing);
   return host.out + "directory: " + listing + "\n";
+}
+
+std::string RunRecordReplay(const Record& record) {
+  TranscriptHost host;
+  // The tables the games read, as the record keeps them: scores, no names.
+  std::vector<TopTenTable> tables;
+  for (const RecordedScores& scores : record.tables) {
+    TopTenTable table;
+    ClearTopTen(table);
+    table.count = scores.count;
+    for (int i = 0; i < scores.count; ++i) table.entries[i].score = scores.scores[i];
+    tables.push_back(table);
+  }
+  RunInTemporaryDirectory({}, [&] {
+    RestartProgram(&host);
+    KeepResultsInMemory(tables.data(), static_cast<int>(tables.size()));
+    for (const TakenInput& input : record.inputs) host.Add(input);
+    try {
+      const int status = MainLoop();
+      host.Line("end " + Ms(host.nowUs) + " exit status " + std::to_string(status) + ", " +
+                std::to_string(host.keysLeft()) + " keys never arrived");
+    } catch (const ScriptEnded&) {
+      host.Line("end " + Ms(host.nowUs) + " the keys ran out");
+    }
+    host.Console("console");
+    KeepResultsInMemory(nullptr, 0);
+    SetHost(nullptr);
+  });
+  return host.out;
 }

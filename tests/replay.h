@@ -65,3 +65,8 @@ void RunInTemporaryDirectory(const std::filesystem::path& resultsFile,
 // the messages, each click as kept or dropped, the console at the start of
 // each later game and at the end, the exit status and the results file.
 std::string RunReplay(const Replay& replay, const std::filesystem::path& fixtureDir);
+
+// The same transcript of a record (record/record.h): its input at the moments
+// the game took it, its tables in place of a results file.
+struct Record;
+std::string RunRecordReplay(const Record& record);
