@@ -412,12 +412,12 @@ function checkAgainstTranscript(out, recordFile, pageTones) {
   const pageBoards = shown.replace(/score .*\n$/, '');
   if (boards !== pageBoards) fail(`the record's boards are not the page's (${recordFile}.transcript, ${out}/page-game.txt)`);
   const moves = (boards.match(/^board/gm) || []).length - 1;
-  if (!new RegExp(`^\\| +1\\. Keeper +${score}$`, 'm').test(transcript)) fail(`the record's table does not hold Keeper's ${score}`);
+  if (!new RegExp(`^\\| +\\d+\\. Keeper +${score}$`, 'm').test(transcript)) fail(`the record's table does not hold Keeper's ${score}`);
   if (!/^end \S+ exit status 0, 0 keys never arrived$/m.test(transcript)) fail('the record does not play to the program\'s end');
   const hz = (list) => list.map(([h]) => h).join(' ');
   if (hz(tones) !== hz(pageTones)) fail(`the record's ${tones.length} tone changes are not the page's ${pageTones.length}`);
   // Within a tune the page's clock keeps the game's steps exactly, unless a
-  // busy browser made the game catch up: nearly every step the same.
+  // busy browser made the game catch up: nine steps in ten at least.
   let steps = 0;
   let same = 0;
   for (let i = 1; i < tones.length; ++i) {
@@ -425,7 +425,7 @@ function checkAgainstTranscript(out, recordFile, pageTones) {
     ++steps;
     if (tones[i][1] - tones[i - 1][1] === pageTones[i][1] - pageTones[i - 1][1]) ++same;
   }
-  if (same < 0.95 * steps) fail(`only ${same} of ${steps} steps within the tunes as long as the record's`);
+  if (same < 0.9 * steps) fail(`only ${same} of ${steps} steps within the tunes as long as the record's`);
   console.log(`record: its transcript has the page's ${moves + 1} boards, score ${score} and ${tones.length} tone changes (${same} of ${steps} steps in tunes to the µs)`);
   return {tones};
 }

@@ -192,6 +192,10 @@ int KeepAndWatch(XScreen& screen, const std::string& runDir, const std::string& 
   std::FILE* file = std::fopen((outDir + "/page-game.txt").c_str(), "w");
   if (file == nullptr || std::fputs(seen.c_str(), file) < 0 || std::fclose(file) != 0)
     Fail("could not write page-game.txt");
+  // A full table around the score, through the page's picker, so that the
+  // name is asked and the record holds the table the game read.
+  player.SeedResultsAroundScore();
+  Ask({"load-table", runDir + "/DURIX.RES"}, "loading a table");
   player.FinishGame("Keeper", true);
   player.Answer("n");
   player.WriteExpectedOutput();
