@@ -32,6 +32,9 @@ Record watched;
 std::vector<TopTenTable> watchedTables;
 bool haveWatched = false;
 Playback playback;
+// A link shared at "Game complete" ends before the game's last moves, which
+// play out on their own, pass messages and all, for some seconds.
+constexpr std::int64_t kWatchIdleEndUs = 10'000'000;
 std::string recordError;
 // What the page last asked for, kept until it asks again.
 std::string keptOut;
@@ -72,6 +75,7 @@ void RunPrograms() {
     const bool watching = WaitForPlay() && haveWatched;
     if (watching) {
       // Before the run allocates nothing: the script is filled here.
+      playback.SetIdleEnd(kWatchIdleEndUs);
       playback.Script().Clear();
       for (const TakenInput& input : watched.inputs) playback.Script().Add(input);
       StopRecording();

@@ -40,7 +40,7 @@ bool Playback::Poll() {
     return true;
   }
   if (idleSinceUs < 0) idleSinceUs = gameNowUs;
-  return gameNowUs - idleSinceUs < kIdleEndUs;
+  return gameNowUs - idleSinceUs < idleEndUs;
 }
 
 bool Playback::NextInput(std::int64_t& gameUs) const {

@@ -45,6 +45,10 @@ class Playback {
   static constexpr int kFastestPace = 16;
   // A record that ends while the game plays on is over after this long.
   static constexpr std::int64_t kIdleEndUs = 1'000'000;
+  // Longer, for a record that ends where a game's last moves are still to be
+  // played out (the page keeps one at "Game complete": the computer's last
+  // moves and the pass messages come after the player's last tap).
+  void SetIdleEnd(std::int64_t us) { idleEndUs = us; }
 
  private:
   void Rebase(std::int64_t realNowUs, std::int64_t gameUs);
@@ -54,4 +58,5 @@ class Playback {
   std::int64_t gameBaseUs = 0;
   int pace = 1;
   std::int64_t idleSinceUs = -1;
+  std::int64_t idleEndUs = kIdleEndUs;
 };

@@ -147,6 +147,11 @@ void WebHost::ShowOffers() {
 
 // The watch ends where it stands: the page's controls for what comes next.
 void WebHost::EndWatch() {
+  // The last picture stays: what the frame policy held back is shown now.
+  for (int i = 0; i < 3; ++i) {
+    ShowIfDue(kNoDeadline);
+    JsSleep(20);
+  }
   offers.End();
   JsShowControls(static_cast<int>(PageControls::kNone));
   ShowOffers();
