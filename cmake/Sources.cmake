@@ -41,7 +41,8 @@ set(DURIX_GAME_SOURCES
   src/cycle/reset.cpp
   src/record/record_binary.cpp
   src/record/record_keeper.cpp
-  src/record/record_text.cpp)
+  src/record/record_text.cpp
+  src/record/watch_tables.cpp)
 
 # What the hosts that show the game to a player share: the frame pacer, the
 # letterbox, the scalers.
@@ -73,6 +74,7 @@ set(DURIX_SCRIPTED_HOST_SOURCES
 # The page's plain logic, built natively too so that its tests run there.
 set(DURIX_WEB_LOGIC_SOURCES
   src/host/web/page_controls.cpp
+  src/host/web/page_offers.cpp
   src/host/web/stored_table.cpp
   src/host/web/web_keys.cpp)
 

@@ -20,6 +20,7 @@
 #include "pc/mouse.h"
 #include "record/record_keeper.h"
 #include "record/record_text.h"
+#include "record/watch_tables.h"
 #include "results/results_file.h"
 #include "state/game_state.h"
 
@@ -278,13 +279,10 @@ ReplayKey FromInput(const TakenInput& input) {
 }  // namespace
 
 std::vector<TopTenTable> TablesOf(const Replay& replay) {
-  std::vector<TopTenTable> tables(replay.tables.size());
-  for (std::size_t i = 0; i < tables.size(); ++i) {
-    ClearTopTen(tables[i]);
-    tables[i].count = replay.tables[i].count;
-    for (int place = 0; place < tables[i].count; ++place)
-      tables[i].entries[place].score = replay.tables[i].scores[place];
-  }
+  Record record;
+  record.tables = replay.tables;
+  std::vector<TopTenTable> tables;
+  AppendWatchTables(record, tables);
   return tables;
 }
 

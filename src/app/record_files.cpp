@@ -11,6 +11,7 @@
 
 #include "app/options.h"
 #include "record/record_text.h"
+#include "record/watch_tables.h"
 #include "results/results_file.h"
 
 namespace {
@@ -181,12 +182,6 @@ bool LoadRecordFile(const std::string& path, Record& record, std::vector<TopTenT
     ParseResults(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), table);
     tables.push_back(table);
   }
-  for (const RecordedScores& scores : record.tables) {
-    TopTenTable table;
-    ClearTopTen(table);
-    table.count = scores.count;
-    for (int i = 0; i < scores.count; ++i) table.entries[i].score = scores.scores[i];
-    tables.push_back(table);
-  }
+  AppendWatchTables(record, tables);
   return true;
 }

@@ -24,6 +24,10 @@ void Playback::CatchUp(std::int64_t realNowUs) {
   if (realNowUs - RealAt(gameNowUs) > kResyncUs) Rebase(realNowUs, gameNowUs);
 }
 
+void Playback::Resume(std::int64_t realNowUs) {
+  Rebase(realNowUs, gameNowUs);
+}
+
 void Playback::DelayEnded(std::int64_t gameUs) {
   if (gameUs > gameNowUs) gameNowUs = gameUs;
   script.ReleaseDue(DueMoment());
@@ -36,7 +40,7 @@ bool Playback::Poll() {
     return true;
   }
   if (idleSinceUs < 0) idleSinceUs = gameNowUs;
-  return gameNowUs - idleSinceUs < kIdleEndUs;
+  return gameNowUs - idleSinceUs < idleEndUs;
 }
 
 bool Playback::NextInput(std::int64_t& gameUs) const {

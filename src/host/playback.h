@@ -21,6 +21,10 @@ class Playback {
   // than rushed through its tunes, as the game itself does.
   std::int64_t RealAt(std::int64_t gameUs) const;
   void CatchUp(std::int64_t realNowUs);
+  // The watch was held up (the page waiting for its speaker to start): the
+  // game's time shown stays where it stood and goes on from realNowUs, at
+  // the same pace, however short the hold.
+  void Resume(std::int64_t realNowUs);
 
   // A delay has come to its end: the game's time moves there and the input
   // due by then goes to the game.
@@ -41,6 +45,10 @@ class Playback {
   static constexpr int kFastestPace = 16;
   // A record that ends while the game plays on is over after this long.
   static constexpr std::int64_t kIdleEndUs = 1'000'000;
+  // Longer, for a record that ends where a game's last moves are still to be
+  // played out (the page keeps one at "Game complete": the computer's last
+  // moves and the pass messages come after the player's last tap).
+  void SetIdleEnd(std::int64_t us) { idleEndUs = us; }
 
  private:
   void Rebase(std::int64_t realNowUs, std::int64_t gameUs);
@@ -50,4 +58,5 @@ class Playback {
   std::int64_t gameBaseUs = 0;
   int pace = 1;
   std::int64_t idleSinceUs = -1;
+  std::int64_t idleEndUs = kIdleEndUs;
 };

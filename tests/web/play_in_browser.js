@@ -15,7 +15,15 @@
 // browser that refuses to store the table (the page says so, the download
 // still gives it).
 //
-//   play_in_browser.js PAGE-DIR BROWSER-PLAYER SOUND-COMPARE OUT-DIR
+// Then a game kept and shared, on a phone by touch (browser_player --keep):
+// the record the page downloads is played through the scripted host
+// (record_transcript), whose boards after every move, score and speaker must
+// be the ones the page showed and sounded; the link the page shares at "Game
+// complete" plays back in a fresh page to the same board and the same tones
+// at the same times of the game, reading and writing none of the browser's
+// storage; a damaged link and a megabyte of junk are refused.
+//
+//   play_in_browser.js PAGE-DIR BROWSER-PLAYER SOUND-COMPARE RECORD-TRANSCRIPT OUT-DIR
 'use strict';
 const {spawn, execFileSync} = require('child_process');
 const fs = require('fs');
@@ -23,9 +31,9 @@ const path = require('path');
 const readline = require('readline');
 const {Browser, serve, watchConsole} = require('./browser.js');
 
-const [pageDir, playerBinary, soundCompare, outDir] = process.argv.slice(2);
+const [pageDir, playerBinary, soundCompare, recordTranscript, outDir] = process.argv.slice(2);
 if (!outDir) {
-  console.error('usage: play_in_browser.js PAGE-DIR BROWSER-PLAYER SOUND-COMPARE OUT-DIR');
+  console.error('usage: play_in_browser.js PAGE-DIR BROWSER-PLAYER SOUND-COMPARE RECORD-TRANSCRIPT OUT-DIR');
   process.exit(2);
 }
 const runDir = path.join(outDir, 'run');
@@ -362,6 +370,179 @@ async function checkFit(browser, what) {
   return fit;
 }
 
+// --- Games kept, shared and watched ---------------------------------------
+
+// The boards and the score a transcript holds, in page-game.txt's form, and
+// its tone changes as [hz, time of the game in µs].
+function transcriptGame(transcript) {
+  const lines = transcript.split('\n');
+  let boards = '';
+  const tones = [];
+  for (let i = 0; i < lines.length; ++i) {
+    const board = /^board \S+ (H=\d+ C=\d+)$/.exec(lines[i]);
+    if (board) {
+      boards += `board ${board[1]}\n` + lines.slice(i + 1, i + 9).join('\n') + '\n';
+      continue;
+    }
+    // "sound 668: 100 +1 off", continued on lines of their own.
+    const sound = /^sound ([\d.]+):(.*)$/.exec(lines[i]);
+    if (!sound) continue;
+    let items = sound[2].trim().split(/\s+/);
+    while (i + 1 < lines.length && lines[i + 1].startsWith('    ')) items = items.concat(lines[++i].trim().split(/\s+/));
+    let at = Math.round(Number(sound[1]) * 1000);
+    for (const item of items) {
+      if (item.startsWith('+')) {
+        at += Math.round(Number(item.slice(1)) * 1000);
+      } else {
+        tones.push([item === 'off' ? 0 : Number(item), at]);
+      }
+    }
+  }
+  return {boards, tones};
+}
+
+// The record's transcript against what the page showed (page-game.txt) and
+// sounded (its tone changes, timed by the page's clock while played).
+function checkAgainstTranscript(out, recordFile, pageTones) {
+  const transcript = execFileSync(recordTranscript, [recordFile], {encoding: 'utf8'});
+  fs.writeFileSync(recordFile + '.transcript', transcript);
+  const {boards, tones} = transcriptGame(transcript);
+  const shown = fs.readFileSync(path.join(out, 'page-game.txt'), 'utf8');
+  const score = /score (-?\d+)\n$/.exec(shown)[1];
+  const pageBoards = shown.replace(/score .*\n$/, '');
+  if (boards !== pageBoards) fail(`the record's boards are not the page's (${recordFile}.transcript, ${out}/page-game.txt)`);
+  const moves = (boards.match(/^board/gm) || []).length - 1;
+  if (!new RegExp(`^\\| +\\d+\\. Keeper +${score}$`, 'm').test(transcript)) fail(`the record's table does not hold Keeper's ${score}`);
+  if (!/^end \S+ exit status 0, 0 keys never arrived$/m.test(transcript)) fail('the record does not play to the program\'s end');
+  const hz = (list) => list.map(([h]) => h).join(' ');
+  if (hz(tones) !== hz(pageTones)) fail(`the record's ${tones.length} tone changes are not the page's ${pageTones.length}`);
+  // Within a tune the page's clock keeps the game's steps exactly, unless a
+  // busy browser made the game catch up (a loaded machine: one step in ten
+  // or more); a clock that kept other steps would match hardly any. The
+  // watch below holds every time of the game exactly.
+  let steps = 0;
+  let same = 0;
+  for (let i = 1; i < tones.length; ++i) {
+    if (tones[i - 1][0] === 0) continue;
+    ++steps;
+    if (tones[i][1] - tones[i - 1][1] === pageTones[i][1] - pageTones[i - 1][1]) ++same;
+  }
+  if (same < 0.5 * steps) fail(`only ${same} of ${steps} steps within the tunes as long as the record's`);
+  console.log(`record: its transcript has the page's ${moves + 1} boards, score ${score} and ${tones.length} tone changes (${same} of ${steps} steps in tunes to the µs)`);
+  return {tones};
+}
+
+async function recordsRun(url) {
+  const name = 'records';
+  const out = path.join(outDir, name);
+  const run = path.join(out, 'run');
+  fs.mkdirSync(run, {recursive: true});
+  await withBrowser(name, async (browser, seen) => {
+    const size = {width: kPhone.width, height: kPhone.height};
+    await setPhone(browser, size);
+    // What the page asked of navigator.share; the browser's storage counted
+    // while a recorded game plays back.
+    await browser.page('Page.addScriptToEvaluateOnNewDocument', {source:
+      'window.durixShared = []; navigator.share = (what) => { durixShared.push(what.url); return Promise.resolve(); };' +
+      'window.durixStorageCalls = 0; for (const name of ["getItem", "setItem", "removeItem", "clear", "key"]) {' +
+      '  const was = Storage.prototype[name]; Storage.prototype[name] = function (...args) { ++durixStorageCalls; return was.apply(this, args); }; }'});
+    await browser.navigate(url + '?capture');
+    const pressPlay = pressPlayIn(browser, true);
+    await pressPlay('play');
+    const handlers = makeHandlers(browser, seen, pressPlay, {outDir: out, runDir: run, touch: true, size});
+    let gameLink = '';
+    const folder = path.join(out, 'downloads');
+    fs.mkdirSync(folder, {recursive: true});
+    const recordFile = path.join(folder, 'durix-game.txt');
+    let recordTones = null;
+    handlers.share = async () => {
+      await tapElement(browser, 'share');
+      gameLink = await until('the link shown', 10, () => browser.evaluate("document.getElementById('share-link').value"));
+      const shared = await browser.evaluate('durixShared');
+      if (shared.length !== 1 || shared[0] !== gameLink) fail(`navigator.share got ${JSON.stringify(shared)}, not the link shown`);
+      const base = await browser.evaluate('location.origin + location.pathname');
+      if (!gameLink.startsWith(base + '#r=')) fail(`the link ${gameLink.slice(0, 80)} is not the page's own with its record in the fragment`);
+      await checkFit(browser, 'the link shown');
+      console.log(`share: at "Game complete", a link of ${gameLink.length} characters`);
+      return 'ok';
+    };
+    handlers['keep-record'] = async () => {
+      await browser.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: path.resolve(folder)});
+      await tapElement(browser, 'save-record');
+      await until('the downloaded record', 10, () => fs.existsSync(recordFile) && fs.readFileSync(recordFile, 'utf8').endsWith('\n'));
+      const link = await browser.evaluate("(document.getElementById('share').click(), new Promise((r) => setTimeout(r, 200))).then(() => document.getElementById('share-link').value)");
+      const pageTones = await browser.evaluate('Module.durixPage.toneLog');
+      ({tones: recordTones} = checkAgainstTranscript(out, recordFile, pageTones));
+      console.log(`record: the whole run is a file of ${fs.statSync(recordFile).size} bytes, a link of ${link.length} characters`);
+      return 'ok';
+    };
+    handlers['watch-link'] = async () => {
+      const stored = await browser.evaluate(`localStorage.getItem('${kStorageKey}')`);
+      if (stored === null) fail('no table stored after the kept game');
+      await browser.navigate('about:blank');
+      await browser.navigate(gameLink.replace('#', '?capture#'));
+      await checkFit(browser, 'a link opened');
+      await pressPlayIn(browser, true)('play');
+      await until('the watch', 20, () => browser.evaluate("!document.getElementById('faster').hidden"));
+      const line = await browser.evaluate("document.getElementById('record-line').textContent");
+      if (!/Watching a recorded game, at its own pace/.test(line)) fail(`the watch's line says "${line}"`);
+      await checkFit(browser, 'watching');
+      for (const pace of [2, 4, 8, 16]) {
+        await tapElement(browser, 'faster');
+        await until(`pace ${pace}`, 5, () => browser.evaluate(`document.getElementById('record-line').textContent.includes('at ${pace} times its pace')`));
+      }
+      await until('the end of the watch', 120, () => browser.evaluate("!document.getElementById('watch-again').hidden"));
+      await checkFit(browser, 'the watch over');
+      // Every tone of the link's game, at the game's very times, as the
+      // record's transcript has them up to "Game complete".
+      const watchTones = await browser.evaluate('Module.durixPage.toneLog');
+      const expected = JSON.stringify(recordTones.slice(0, watchTones.length));
+      if (watchTones.length === 0 || JSON.stringify(watchTones) !== expected) fail('the watch\'s tones are not the record\'s');
+      const calls = await browser.evaluate('durixStorageCalls');
+      if (calls !== 0) fail(`the watch touched the browser's storage ${calls} times`);
+      if ((await browser.evaluate(`localStorage.getItem('${kStorageKey}')`)) !== stored) fail('the stored table changed');
+      console.log(`watch: ${watchTones.length} tone changes at the record's times, no storage touched, the stored table as it was`);
+      return 'ok';
+    };
+    await runPlayer(['--keep', run, out], handlers);
+
+    // Watch again, then a game of one's own: the fragment goes.
+    await tapElement(browser, 'watch-again');
+    await until('the watch again', 20, () => browser.evaluate("!document.getElementById('stop').hidden"));
+    await tapElement(browser, 'stop');
+    await until('the stopped watch', 20, () => browser.evaluate("!document.getElementById('play-own').hidden"));
+    await tapElement(browser, 'play-own');
+    await until('a game of one\'s own', 20, () => browser.evaluate("!document.getElementById('give-up').hidden"));
+    if ((await browser.evaluate('location.hash')) !== '') fail('the link\'s fragment stays in a game of one\'s own');
+    console.log('watch: again, stopped, and a game of one\'s own without the fragment');
+
+    // The record file through the page's own picker.
+    await browser.navigate('about:blank');
+    await browser.navigate(url);
+    const {root} = await browser.page('DOM.getDocument');
+    const {nodeId} = await browser.page('DOM.querySelector', {nodeId: root.nodeId, selector: '#record-file'});
+    await browser.page('DOM.setFileInputFiles', {nodeId, files: [path.resolve(recordFile)]});
+    await until('the record opened', 10, () => browser.evaluate("document.getElementById('play').textContent === 'Watch the game'"));
+    console.log('open: the downloaded record opens in the page');
+
+    // A damaged link, then a megabyte of junk: refused, the normal Play left.
+    const refusal = async (fragment, what) => {
+      await browser.navigate('about:blank');
+      const started = Date.now();
+      await browser.navigate(`${url}#r=${fragment}`);
+      const said = await until(`the refusal of ${what}`, 10, () => browser.evaluate(
+        "(() => { const l = document.getElementById('record-line'); return l.hidden ? '' : l.textContent; })()"));
+      if (!/holds no game this page can show/.test(said)) fail(`${what}: the page says "${said}"`);
+      if ((await browser.evaluate("document.getElementById('play').textContent")) !== 'Play') fail(`${what}: no Play`);
+      console.log(`refused: ${what} in ${Date.now() - started} ms: "${said}"`);
+    };
+    await refusal(gameLink.slice(gameLink.indexOf('#r=') + 3, -3) + 'A!A', 'a damaged link');
+    await refusal('QUJD'.repeat(262144), 'a megabyte of junk');
+    await pressPlay('play');
+    await until('a game after the refusal', 20, () => browser.evaluate("!document.getElementById('give-up').hidden"));
+  });
+}
+
 let stopServer = () => {};
 
 async function main() {
@@ -389,6 +570,7 @@ async function main() {
     await phoneRun(await serving(), 'phone-upright', {sideways: false, rotate: false});
     await phoneRun(await serving(), 'phone-sideways', {sideways: true, rotate: true});
     await storageRun(await serving());
+    await recordsRun(await serving());
     status = 0;
   } catch (error) {
     console.error(`FAIL: ${error.message}`);

@@ -7,11 +7,18 @@
 //
 //   browser_player RUN-DIR OUT-DIR
 //   browser_player --touch RUN-DIR OUT-DIR [--rotate]
+//   browser_player --keep RUN-DIR OUT-DIR
 //
 // With --touch the page is a phone's, played by touch alone: every move a
 // tap (some in the gaps between the faces), Esc, the name and the answers by
 // the page's own controls, which the driver taps and types into as a phone's
 // player does; --rotate turns the phone in the middle of the first game.
+//
+// With --keep a whole game is played by touch and kept: the link the page
+// shares at "Game complete" and, after the run, its record file, which the
+// driver plays through the scripted host; OUT-DIR/page-game.txt holds the
+// boards this player read after every move and the score. Then the link
+// plays back in a fresh page, which must end on the same board.
 //
 // The driver holds the browser; requests go to it on descriptor 3 and its
 // answers come on descriptor 4 (see page_link.h). RUN-DIR/DURIX.RES is the
@@ -31,6 +38,8 @@
 #include "page_link.h"
 #include "pc/render.h"
 #include "player.h"
+#include "results_expect.h"
+#include "screen_view.h"
 
 namespace {
 
@@ -163,14 +172,68 @@ int PlayByTouch(XScreen& screen, const std::vector<Frame>& opening, const std::s
   return 0;
 }
 
+// A whole game by touch, kept by the page and watched from its link.
+int KeepAndWatch(XScreen& screen, const std::string& runDir, const std::string& outDir) {
+  Player player(screen, 0, runDir, outDir);
+  player.TapEveryMove();
+  player.AwaitOpening();
+  player.PlayToEnd();
+  Ask({"share"}, "sharing the game at \"Game complete\"");
+  const std::vector<Board> boards = player.boardsAfterMoves();
+  const Board last = boards.back();
+  const int human = CountOf(last, kHuman);
+  const int computer = CountOf(last, kComputer);
+  std::string seen;
+  for (const Board& board : boards) {
+    seen += "board H=" + std::to_string(CountOf(board, kHuman)) +
+            " C=" + std::to_string(CountOf(board, kComputer)) + "\n" + BoardText(board);
+  }
+  seen += "score " + std::to_string(FinalScore(human, computer)) + "\n";
+  std::FILE* file = std::fopen((outDir + "/page-game.txt").c_str(), "w");
+  if (file == nullptr || std::fputs(seen.c_str(), file) < 0 || std::fclose(file) != 0)
+    Fail("could not write page-game.txt");
+  // A full table around the score, through the page's picker, so that the
+  // name is asked and the record holds the table the game read.
+  player.SeedResultsAroundScore();
+  Ask({"load-table", runDir + "/DURIX.RES"}, "loading a table");
+  player.FinishGame("Keeper", true);
+  player.Answer("n");
+  player.WriteExpectedOutput();
+  Ask({"ended"}, "the program's end");
+  Ask({"keep-record"}, "the record of the run");
+  Ask({"watch-link"}, "watching the link");
+  // The watch ends where the link's record does: "Game complete" over the
+  // final board, the counters as they were.
+  Shot shot;
+  if (!screen.Grab(shot)) Fail("the canvas could not be read");
+  Board watched;
+  if (!ReadBoard(shot, watched)) Fail("no board on the canvas at the end of the watch");
+  if (!(watched == last))
+    Fail("the watch ended on another board:\n" + BoardText(watched) + "not\n" + BoardText(last));
+  if (ReadMessage(shot) != Message::kGameComplete)
+    Fail(std::string("the watch ended with the message ") + MessageName(ReadMessage(shot)));
+  if (!CountersShow(shot, human, computer)) Fail("the watch's counters are not the game's");
+  std::printf(
+      "watch: the link played back to \"Game complete\", board and counters %d:%d as played\n",
+      human, computer);
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--keep") {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    XScreen screen;
+    if (!screen.Open(0)) Fail("no line to the driver");
+    return KeepAndWatch(screen, argv[2], argv[3]);
+  }
   const bool touch = argc >= 2 && std::string(argv[1]) == "--touch";
   const int first = touch ? 2 : 1;
   const bool rotate = touch && argc == 5 && std::string(argv[4]) == "--rotate";
   if (argc != first + 2 + (rotate ? 1 : 0)) {
     std::fprintf(stderr,
                  "usage: browser_player RUN-DIR OUT-DIR\n"
-                 "       browser_player --touch RUN-DIR OUT-DIR [--rotate]\n");
+                 "       browser_player --touch RUN-DIR OUT-DIR [--rotate]\n"
+                 "       browser_player --keep RUN-DIR OUT-DIR\n");
     return 2;
   }
   const std::string runDir = argv[first];

@@ -342,6 +342,8 @@ bool Player::PlayMove() {
   if (watch.sawHumanMove) ++humanMovesSeen;
   if (watch.sawHumanCounters) ++humanCountersSeen;
   board = stages.back();
+  if (boardsSeen.empty()) boardsSeen.push_back(stages.front());
+  boardsSeen.insert(boardsSeen.end(), stages.begin() + 1, stages.end());
   const int human = CountOf(board, kHuman);
   const int computer = CountOf(board, kComputer);
   if (!CountersShow(shot, human, computer))

@@ -50,6 +50,8 @@ class Player {
   void WriteExpectedOutput();
 
   int moves() const { return moveCount; }
+  // The board after every move so far, the opening's first.
+  const std::vector<Board>& boardsAfterMoves() const { return boardsSeen; }
   int movesByClick() const { return clickedMoves; }
 
  private:
@@ -108,4 +110,5 @@ class Player {
   int cursorLooks = 0;
   int cursorSeen = 0;
   std::vector<Record> table;
+  std::vector<Board> boardsSeen;
 };

@@ -8,14 +8,19 @@
 //   frames   JsShowFirst (async), JsShowFrame
 //   sound    JsSpeakerReady, JsWaitForSpeaker (async), JsSetTone
 //   waits    JsSleep, JsYield, JsWaitForEvent, JsWaitForPlay (all async)
-//   controls JsShowControls (which of the page's controls a touch player sees)
+//   controls JsShowControls (which of the page's controls a touch player sees),
+//            JsShowOffers (records, the watch's controls)
 //   storage  JsReadStored, JsWriteStored, JsStoredTableDamaged
-//   the end  JsProgramEnded
+//   the end  JsProgramEnded, JsWatchEnded (async, never returns)
 //
 // The page calls the program (EMSCRIPTEN_KEEPALIVE, as Module._Name):
 //   web_input.cpp    WebKeyBuffer, WebKeyBufferSize, WebKeyDown, WebPointerDown
 //   web_storage.cpp  WebStoredTableChanged, WebTableBuffer, WebTableBufferSize,
 //                    WebReadTable, WebLoadTable
+//   web_host.cpp     WebWatchFaster, WebWatchStop
+//   web_main.cpp     WebRecordBuffer, WebRecordBufferSize, WebOpenRecord,
+//                    WebRecordError, WebKeptRecordLink, WebKeptRecordText,
+//                    WebRunAgain (a fresh run after a watch, see JsWatchEnded)
 //
 // Constants both sides use (the picture's 640 x 480, the sound's latency and
 // usual loudness) are the C++ ones; page.js repeats them, and a test
@@ -35,20 +40,25 @@ void JsShowFirst(const void* rgba) DURIX_ASYNC_IMPORT(JsShowFirst);
 void JsShowFrame(const void* rgba, int x, int y, int width, int height);
 
 // The speaker: whether it runs; waiting until it does (after Play); a tone
-// change at the game's time atUs (0 Hz: silent).
+// change at the page's time atUs (0 Hz: silent), which is the game's own
+// gameUs but while a record plays back.
 int JsSpeakerReady();
 void JsWaitForSpeaker() DURIX_ASYNC_IMPORT(JsWaitForSpeaker);
-void JsSetTone(int hz, double atUs);
+void JsSetTone(int hz, double atUs, double gameUs);
 
 // Waits that give the page its turn: a sleep of ms, a bare turn, a wait for
-// the next event (at most ms), the wait for the Play button.
+// the next event (at most ms), the wait for the Play button (1: the player
+// chose to watch the record the page opened, 0: to play).
 void JsSleep(int ms) DURIX_ASYNC_IMPORT(JsSleep);
 void JsYield() DURIX_ASYNC_IMPORT(JsYield);
 void JsWaitForEvent(int ms) DURIX_ASYNC_IMPORT(JsWaitForEvent);
-void JsWaitForPlay() DURIX_ASYNC_IMPORT(JsWaitForPlay);
+int JsWaitForPlay() DURIX_ASYNC_IMPORT(JsWaitForPlay);
 
-// The controls a touch player sees (a PageControls value).
+// The controls a touch player sees (a PageControls value); what else the page
+// offers (PageOffer bits, host/web/page_offers.h) and the pace of a record
+// playing back (0: none plays).
 void JsShowControls(int controls);
+void JsShowOffers(int offers, int pace);
 
 // The browser's storage of the table: its text into out (1; 0 when nothing
 // is stored or storage is refused, 2 for a value too long for out: a damaged
@@ -60,5 +70,8 @@ void JsStoredTableDamaged();
 
 // The program ended with status; text is its last console screen.
 void JsProgramEnded(int status, const char* text);
+// A record has played back: the page waits for the player's choice and starts
+// the next run itself (WebRunAgain); this call never returns.
+void JsWatchEnded() DURIX_ASYNC_IMPORT(JsWatchEnded);
 
 }  // extern "C"

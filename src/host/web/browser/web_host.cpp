@@ -6,9 +6,11 @@
 #include <cstdint>
 
 #include "host/frame_pacer.h"
+#include "host/playback.h"
 #include "host/web/browser/page_bridge.h"
 #include "host/web/browser/web_storage.h"
 #include "host/web/page_controls.h"
+#include "host/web/page_offers.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/render.h"
@@ -32,28 +34,48 @@ constexpr std::int64_t kLongestBusyUs = 16'000;
 constexpr std::int64_t kQuietAfterUs = 200'000;
 constexpr std::int64_t kQuietSliceUs = 20'000;
 
+std::int64_t RealNowUs() {
+  return static_cast<std::int64_t>(emscripten_get_now() * 1000);
+}
+
 class WebHost : public Host {
  public:
   bool OpenWindow() override { return true; }
-  std::int64_t NowUs() override { return static_cast<std::int64_t>(emscripten_get_now() * 1000); }
+  // While a record plays back, the game's own time; the page's clock paces it.
+  std::int64_t NowUs() override { return watch != nullptr ? watch->NowUs() : RealNowUs(); }
   void WaitUntil(std::int64_t timeUs) override;
   void PumpEvents() override;
   void WaitForInput() override;
   void SetTone(std::uint16_t hz, std::int64_t atUs) override;
   void FileWritten(const char* path) override;
 
-  void Restart();
+  void Restart(Playback* watched);
+  void ShowOffers();
+  [[noreturn]] void EndWatch();
+
+  PageOffers offers;
+  // Asked by the page's controls while a record plays back.
+  bool stopAsked = false;
+  bool fasterAsked = false;
 
  private:
   void ShowIfDue(std::int64_t deadline);
   void OfferControls();
   void Yield();
+  // The real time at which a time of the game's is due.
+  std::int64_t RealAt(std::int64_t gameUs) const {
+    return watch != nullptr ? watch->RealAt(gameUs) : gameUs;
+  }
+  void SleepUntil(std::int64_t gameUs);
+  void SteerWatch();
 
   FramePacer pacer;
+  Playback* watch = nullptr;
+  int offered = -1;
   std::int64_t lastYieldUs = 0;
   bool sounding = false;
   std::int64_t silentSinceUs = 0;  // the timeline's time of the last tone off
-  PageControls offered = PageControls::kNone;
+  PageControls controlsShown = PageControls::kNone;
 };
 
 WebHost host;
@@ -79,7 +101,7 @@ void ConvertRect(const ScreenRect& r) {
 // Shows the screen when the frame policy says so: only the rectangles whose
 // pixels look different are put to the canvas.
 void WebHost::ShowIfDue(std::int64_t deadline) {
-  const std::int64_t now = NowUs();
+  const std::int64_t now = RealNowUs();
   if (!pacer.Due(now, deadline)) return;
   ScreenRect rects[kFrameRectSlots];
   bool whole = false;
@@ -89,82 +111,151 @@ void WebHost::ShowIfDue(std::int64_t deadline) {
     ConvertRect(r);
     JsShowFrame(canvasPixels, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
   }
-  pacer.NoteShown(now, NowUs(), !whole && count > 0);
+  pacer.NoteShown(now, RealNowUs(), !whole && count > 0);
 }
 
 // A fresh program's screen, shown whole before the program draws: the page
 // paints its canvas for the first time and the code that converts frames
 // warms up now rather than in the middle of the opening's tunes, where the
 // delay would put the sound out of step.
-void WebHost::Restart() {
+void WebHost::Restart(Playback* watched) {
+  watch = watched;
+  stopAsked = false;
+  fasterAsked = false;
+  offers.Start(watch != nullptr ? PageRun::kWatching : PageRun::kPlaying);
   pacer.Restart();
-  const std::int64_t now = NowUs();
+  const std::int64_t now = RealNowUs();
   ScreenRect rects[kFrameRectSlots];
   bool whole = false;
   pacer.TakeFrame(frame, now, rects, whole);
   ConvertRect({0, 0, kScreenWidth, kScreenHeight});
   JsShowFirst(canvasPixels);
-  offered = PageControls::kNone;
+  controlsShown = PageControls::kNone;
   OfferControls();
-  lastYieldUs = NowUs();
+  lastYieldUs = RealNowUs();
   pacer.NoteShown(now, lastYieldUs, false);
+  // A record's time is shown from the moment its first picture is.
+  if (watch != nullptr) watch->Start(lastYieldUs);
+}
+
+void WebHost::ShowOffers() {
+  const int now = offers.Offers();
+  if (now == offered) return;
+  offered = now;
+  JsShowOffers(now, watch != nullptr ? watch->Pace() : 0);
+}
+
+// The watch ends where it stands: the page's controls for what comes next.
+void WebHost::EndWatch() {
+  // The last picture stays: what the frame policy held back is shown now.
+  for (int i = 0; i < 3; ++i) {
+    ShowIfDue(kNoDeadline);
+    JsSleep(20);
+  }
+  offers.End();
+  JsShowControls(static_cast<int>(PageControls::kNone));
+  ShowOffers();
+  for (;;) JsWatchEnded();
+}
+
+// The player's Faster and Stop, asked between the game's steps.
+void WebHost::SteerWatch() {
+  if (watch == nullptr) return;
+  if (stopAsked) EndWatch();
+  if (!fasterAsked) return;
+  fasterAsked = false;
+  watch->Faster(RealNowUs());
+  offered = -1;
+  ShowOffers();
 }
 
 // The page's controls for a player without a keyboard follow what the game
 // waits for; the page hears of a change only.
 void WebHost::OfferControls() {
-  const PageControls wanted = WantedPageControls();
-  if (wanted == offered) return;
-  offered = wanted;
+  const PageControls wanted = offers.Controls(WantedPageControls());
+  ShowOffers();
+  if (wanted == controlsShown) return;
+  controlsShown = wanted;
   JsShowControls(static_cast<int>(wanted));
 }
 
 // A turn for the page without waiting: its events, its painting.
 void WebHost::Yield() {
   JsYield();
-  lastYieldUs = NowUs();
+  lastYieldUs = RealNowUs();
+  SteerWatch();
 }
 
-void WebHost::WaitUntil(std::int64_t timeUs) {
-  const std::int64_t startUs = NowUs();
-  pacer.NoteDelay(startUs);
+// Until the game's time gameUs has come on the page's clock (the same time
+// but while a record plays back, whose pace may change meanwhile).
+void WebHost::SleepUntil(std::int64_t gameUs) {
+  pacer.NoteDelay(RealNowUs());
   OfferControls();
-  const bool quiet = !sounding && startUs - silentSinceUs >= kQuietAfterUs;
+  const bool quiet = !sounding && NowUs() - silentSinceUs >= kQuietAfterUs;
   for (;;) {
-    const std::int64_t now = NowUs();
-    if (now >= timeUs) break;
+    std::int64_t timeUs = RealAt(gameUs);
+    if (RealNowUs() >= timeUs) break;
     ShowIfDue(timeUs);
-    const std::int64_t remaining = timeUs - NowUs();
+    const std::int64_t remaining = timeUs - RealNowUs();
     if (quiet) {
       const std::int64_t wakeUs = std::max(timeUs, lastYieldUs + kQuietSliceUs);
-      JsSleep(static_cast<int>((wakeUs - NowUs() + 999) / 1000));
-      lastYieldUs = NowUs();
+      const int ms = static_cast<int>((wakeUs - RealNowUs() + 999) / 1000);
+      // A watch's controls wake it: Faster, Stop.
+      if (watch != nullptr) {
+        JsWaitForEvent(ms);
+      } else {
+        JsSleep(ms);
+      }
+      lastYieldUs = RealNowUs();
     } else if (remaining >= kShortestSleepUs) {
-      JsSleep(static_cast<int>(remaining / 1000));
-      lastYieldUs = NowUs();
-    } else if (NowUs() - lastYieldUs >= kLongestBusyUs) {
+      if (watch != nullptr) {
+        JsWaitForEvent(static_cast<int>(remaining / 1000));
+      } else {
+        JsSleep(static_cast<int>(remaining / 1000));
+      }
+      lastYieldUs = RealNowUs();
+    } else if (RealNowUs() - lastYieldUs >= kLongestBusyUs) {
       Yield();
     }
+    SteerWatch();
   }
   // A run of delays already past their time (the game catching up) still
   // lets the page have its turn now and then.
-  if (NowUs() - lastYieldUs >= kLongestBusyUs) Yield();
+  if (RealNowUs() - lastYieldUs >= kLongestBusyUs) Yield();
+}
+
+void WebHost::WaitUntil(std::int64_t timeUs) {
+  if (watch == nullptr) {
+    SleepUntil(timeUs);
+    return;
+  }
+  watch->CatchUp(RealNowUs());
+  SleepUntil(timeUs);
+  watch->DelayEnded(timeUs);
 }
 
 // The speaker starts at the program's first sound, the screen so far shown
 // first. The running deadline starts anew when it is ready: the first tone
 // sounds from then, and the delays count from it.
+//
+// A record playing back keeps its own time instead: the game's timeline stays
+// as it was when recorded, and the watch goes on from the speaker's start at
+// the same pace, the time the speaker took not counted.
 void WebHost::SetTone(std::uint16_t hz, std::int64_t atUs) {
   if (!JsSpeakerReady()) {
     ShowIfDue(kNoDeadline);
     JsWaitForSpeaker();
-    lastYieldUs = NowUs();
-    ResetTimeline();
-    atUs = TimelineUs();
+    lastYieldUs = RealNowUs();
+    if (watch != nullptr) {
+      watch->Resume(lastYieldUs);
+    } else {
+      ResetTimeline();
+      atUs = TimelineUs();
+    }
   }
   sounding = hz != 0;
   if (!sounding) silentSinceUs = atUs;
-  JsSetTone(hz, static_cast<double>(atUs));
+  JsSetTone(hz, static_cast<double>(RealAt(atUs)), static_cast<double>(atUs));
 }
 
 // The table is written: into the browser's storage with it, so that a reload
@@ -176,22 +267,55 @@ void WebHost::FileWritten(const char* /*path*/) {
 void WebHost::PumpEvents() {
   // Keys and clicks come in as the page receives them; the page needs its
   // turn to receive them, though, when the game polls without delays.
-  const std::int64_t now = NowUs();
+  const std::int64_t now = RealNowUs();
   OfferControls();
   if (now - lastYieldUs >= kLongestBusyUs) Yield();
-  if (pacer.PollShows(NowUs())) ShowIfDue(kNoDeadline);
+  if (watch != nullptr && !watch->Poll()) EndWatch();
+  if (pacer.PollShows(RealNowUs())) ShowIfDue(kNoDeadline);
 }
 
 void WebHost::WaitForInput() {
   OfferControls();
+  if (watch != nullptr) {
+    // The game waits as long as the player did, then the record's input comes.
+    std::int64_t next = 0;
+    if (!watch->NextInput(next)) EndWatch();
+    watch->CatchUp(RealNowUs());
+    for (;;) {
+      ShowIfDue(kNoDeadline);
+      const std::int64_t now = RealNowUs();
+      const std::int64_t due = RealAt(next);
+      if (now >= due) break;
+      const std::int64_t untilDueMs = (due - now + 999) / 1000;
+      const int cursorMs = pacer.KeyWaitTimeoutMs(now);
+      JsWaitForEvent(untilDueMs < cursorMs ? static_cast<int>(untilDueMs) : cursorMs);
+      lastYieldUs = RealNowUs();
+      SteerWatch();
+    }
+    watch->InputCame();
+    return;
+  }
   while (!KeyQueued() && !ClickQueued()) {
     ShowIfDue(kNoDeadline);
-    JsWaitForEvent(pacer.KeyWaitTimeoutMs(NowUs()));
-    lastYieldUs = NowUs();
+    JsWaitForEvent(pacer.KeyWaitTimeoutMs(RealNowUs()));
+    lastYieldUs = RealNowUs();
   }
 }
 
 }  // namespace
+
+// The watch's controls on the page.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void WebWatchFaster() {
+  host.fasterAsked = true;
+}
+
+EMSCRIPTEN_KEEPALIVE void WebWatchStop() {
+  host.stopAsked = true;
+}
+
+}  // extern "C"
 
 void ConfigureWebHost(const WebHostSettings& chosen) {
   settings = chosen;
@@ -203,16 +327,29 @@ Host& WebHostInstance() {
   return host;
 }
 
-void WaitForPlay() {
+bool WaitForPlay() {
+  // Before the first run, and between runs, the page offers what it has.
+  if (host.offers.Run() != PageRun::kEnded) host.offers.Start(PageRun::kWaiting);
+  host.ShowOffers();
+  // The page gives no table while a record is open to watch: a watch reads
+  // none of the browser's storage. A player who plays instead gets it then.
   PutStoredFile();
-  JsWaitForPlay();
+  if (JsWaitForPlay() == 1) return true;
+  PutStoredFile();
+  return false;
 }
 
-void StartProgramScreen() {
-  host.Restart();
+void StartProgramScreen(Playback* watch) {
+  host.Restart(watch);
 }
 
 void ShowProgramEnd(int status, const char* text) {
+  host.offers.End();
   JsShowControls(static_cast<int>(PageControls::kNone));
+  host.ShowOffers();
   JsProgramEnded(status, text);
+}
+
+void ShowWatchEnd() {
+  host.EndWatch();
 }

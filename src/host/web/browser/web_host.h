@@ -6,6 +6,8 @@
 
 #include "pc/host.h"
 
+class Playback;
+
 struct WebHostSettings {
   // The file the program keeps its table in (in the page's memory), and how
   // much of it counts; the page stores those bytes between visits.
@@ -19,13 +21,21 @@ Host& WebHostInstance();
 
 // Waits (the page lives on) until the player presses the page's Play button,
 // which also starts the sound: browsers allow it only after a gesture. The
-// stored table is put into its file first.
-void WaitForPlay();
+// stored table is put into its file first. True when the player chose to
+// watch the record the page opened instead.
+bool WaitForPlay();
 
 // Shows the fresh program's screen (after the records are reset) whole,
-// before the program draws.
-void StartProgramScreen();
+// before the program draws. watch: the record this run plays back, on the
+// game's own clock shown at its pace (nullptr: the player's own run).
+void StartProgramScreen(Playback* watch);
 
 // The program has ended: its last text goes to the browser's console and to
 // the page, whose last picture stays, with a button to start again.
 void ShowProgramEnd(int status, const char* text);
+
+// The record has played (or the player stopped it): the page offers it again
+// or a game of the player's own. Never returns: the game has no way out of
+// its waits but the end of the program, so the page starts the next run
+// afresh (web_main.cpp: WebRunAgain) and this one's stack is left behind.
+[[noreturn]] void ShowWatchEnd();

@@ -31,6 +31,7 @@ Module.durixPage = (() => {
   const kAwakeLookMs = 20;
 
   const params = new URLSearchParams(location.search);
+  const capturing = params.has('capture');
   const canvas = document.getElementById('screen');
   // The game's pixels at their own size; the canvas shows them at its whole
   // factor (see durixFit in the page).
@@ -53,6 +54,18 @@ Module.durixPage = (() => {
   const loadButton = document.getElementById('load');
   const loadInput = document.getElementById('load-file');
   const finalText = document.getElementById('final');
+  const fasterButton = document.getElementById('faster');
+  const stopButton = document.getElementById('stop');
+  const watchAgainButton = document.getElementById('watch-again');
+  const playOwnButton = document.getElementById('play-own');
+  const recordLine = document.getElementById('record-line');
+  const recordRow = document.getElementById('record-row');
+  const shareButton = document.getElementById('share');
+  const saveRecordButton = document.getElementById('save-record');
+  const linkRow = document.getElementById('link-row');
+  const linkField = document.getElementById('share-link');
+  const openRecordButton = document.getElementById('open-record');
+  const recordInput = document.getElementById('record-file');
 
   const page = {
     running: false,
@@ -71,6 +84,14 @@ Module.durixPage = (() => {
     controls: 0,
     nameMirror: '',
     tableRefused: false,
+    // A record accepted to watch; a watch under way (or over, until the next run).
+    recordOpen: false,
+    watching: false,
+    watchOver: false,
+    offers: -1,
+    pace: 0,
+    // With ?capture: every tone change, [hz, the game's time in µs] (tests).
+    toneLog: [],
   };
 
   // --- The picture ------------------------------------------------------
@@ -211,6 +232,16 @@ Module.durixPage = (() => {
 
   window.addEventListener('keydown', (event) => {
     if (!page.running) return;
+    if (page.watching) {
+      // A recorded game takes none of the player's keys: Space goes faster,
+      // Esc stops the watch.
+      if (event.target !== document.body && event.target !== document.documentElement) return;
+      if (event.key === ' ' || event.key === 'Escape') {
+        event.preventDefault();
+        if (!event.repeat) (event.key === ' ' ? watchFaster : watchStop)();
+      }
+      return;
+    }
     const inField = event.target === nameField;
     if (inField && textOnly(event)) return;
     const modifiers =
@@ -301,7 +332,7 @@ Module.durixPage = (() => {
 
   // A click or a tap on the picture, at the game's pixel under it.
   canvas.addEventListener('pointerdown', (event) => {
-    if (!page.running || event.button !== 0) return;
+    if (!page.running || page.watching || event.button !== 0) return;
     event.preventDefault();
     const rect = canvas.getBoundingClientRect();
     const x = Math.floor(((event.clientX - rect.left) * kWidth) / rect.width);
@@ -478,7 +509,8 @@ Module.durixPage = (() => {
     return {top: top, frame: audio.context.currentTime * audio.rate};
   }
 
-  page.setTone = (hz, atUs) => {
+  page.setTone = (hz, atUs, gameUs) => {
+    if (capturing) page.toneLog.push([hz, gameUs]);
     const audio = page.audio;
     // No speaker, or one at rest that could not be woken: silent.
     if (audio === null || audio.resting) return;
@@ -531,13 +563,21 @@ Module.durixPage = (() => {
   let playPressed = null;
   let playEarly = false;
 
+  // What the next run is: the record opened, unless the player chose a game
+  // of their own.
+  let choice = 'play';
+
   function start() {
     page.ended = false;
     finalText.textContent = '';
     page.running = true;
+    page.watching = page.recordOpen && choice !== 'play';
+    page.watchOver = false;
+    if (!page.watching) showRecordLine('');
     const resolve = playPressed;
     playPressed = null;
-    resolve();
+    playOwnButton.hidden = true;
+    resolve(page.watching ? 1 : 0);
   }
 
   page.waitForPlay = () =>
@@ -549,16 +589,20 @@ Module.durixPage = (() => {
       } else if (page.firstFrameMs === 0) {
         playButton.hidden = false;
         playButton.focus();
+        playOwnButton.hidden = !page.recordOpen;
       } else {
         againButton.hidden = false;
         againButton.focus();
+        playOwnButton.hidden = !page.recordOpen;
       }
+      window.durixFit();
     });
 
   function play(button) {
     button.hidden = true;
     button.blur();
     page.playPressedMs = performance.now();
+    choice = page.recordOpen ? 'watch' : 'play';
     if (playPressed === null) {
       playEarly = true;
       return;
@@ -575,6 +619,240 @@ Module.durixPage = (() => {
   }
   playButton.addEventListener('click', () => play(playButton));
   againButton.addEventListener('click', () => play(againButton));
+
+  // --- Records: keeping, sharing, watching ---------------------------------
+  // Every run the player plays is kept in the program's memory; once a game
+  // is over the page offers it as a link (the record in the fragment, which
+  // no browser sends to a server) and as the desktop's record file. A record
+  // opened from a link or a file plays back in the picture, on the game's own
+  // clock, touching none of the browser's storage.
+  const kOfferShare = 1;
+  const kOfferOpenRecord = 2;
+  const kOfferTable = 4;
+  const kOfferFaster = 8;
+  const kOfferStop = 16;
+  const kOfferWatchAgain = 32;
+  const kOfferPlayOwn = 64;
+  const kLinkStart = '#r=';
+  const kRecordFileName = 'durix-game.txt';
+
+  function showRecordLine(text) {
+    if (recordLine.textContent === text && recordLine.hidden === (text === '')) return;
+    recordLine.textContent = text;
+    recordLine.hidden = text === '';
+    window.durixFit();
+  }
+
+  function paceText(pace) {
+    return pace <= 1 ? 'at its own pace' : `at ${pace} times its pace`;
+  }
+
+  page.showOffers = (offers, pace) => {
+    page.offers = offers;
+    page.pace = pace;
+    const has = (bit) => (offers & bit) !== 0;
+    const shareShown = has(kOfferShare);
+    recordRow.hidden = !shareShown;
+    if (!shareShown) linkRow.hidden = true;
+    fasterButton.hidden = !has(kOfferFaster);
+    stopButton.hidden = !has(kOfferStop);
+    watchAgainButton.hidden = !has(kOfferWatchAgain);
+    playOwnButton.hidden = !has(kOfferPlayOwn) && !(page.recordOpen && !page.running);
+    openRecordButton.hidden = !has(kOfferOpenRecord);
+    // The table's buttons touch the browser's storage: not around a watch.
+    const table = has(kOfferTable) && !page.watching && !page.recordOpen;
+    downloadButton.hidden = loadButton.hidden = !table;
+    if (has(kOfferFaster)) {
+      showRecordLine(`Watching a recorded game, ${paceText(pace)}. ` +
+                     'Your keys and taps do not play in it.');
+    }
+    window.durixFit();
+  };
+
+  function watchFaster() {
+    if (!page.watching || page.watchOver) return;
+    Module._WebWatchFaster();
+    wake();
+  }
+  function watchStop() {
+    if (!page.watching || page.watchOver) return;
+    Module._WebWatchStop();
+    wake();
+  }
+  fasterButton.addEventListener('click', () => watchFaster());
+  stopButton.addEventListener('click', () => {
+    stopButton.blur();
+    watchStop();
+  });
+
+  // The watch is over: the program waits here for good, and the next run
+  // starts afresh from the page (restartAfterWatch).
+  page.watchEnded = () => {
+    page.running = false;
+    page.watchOver = true;
+    closeSpeaker();
+    showRecordLine('The recorded game is over.');
+    watchAgainButton.textContent = 'Watch again';
+    watchAgainButton.focus();
+    return new Promise(() => {});
+  };
+
+  // The watched run's stack is left where it waits (its saved state freed);
+  // a new run of the program begins, which takes the player's choice at once.
+  function restartAfterWatch(chosen) {
+    if (!page.watchOver) return;
+    page.watchOver = false;
+    page.watching = false;
+    choice = chosen;
+    playEarly = true;
+    page.playPressedMs = performance.now();
+    if (Asyncify.currData) {
+      _free(Asyncify.currData);
+      Asyncify.currData = null;
+    }
+    Module._WebRunAgain();
+  }
+
+  watchAgainButton.addEventListener('click', () => {
+    watchAgainButton.blur();
+    restartAfterWatch('watch');
+  });
+
+  // A game of the player's own: the record is put away, and the link's
+  // fragment with it, so that a reload plays too.
+  playOwnButton.addEventListener('click', () => {
+    playOwnButton.blur();
+    page.recordOpen = false;
+    if (location.hash) history.replaceState(null, '', location.pathname + location.search);
+    playButton.textContent = 'Play';
+    againButton.textContent = 'Play again';
+    showRecordLine('');
+    if (page.watchOver) {
+      restartAfterWatch('play');
+      return;
+    }
+    choice = 'play';
+    playButton.hidden = againButton.hidden = true;
+    page.playPressedMs = performance.now();
+    if (playPressed === null) {
+      playEarly = true;
+      return;
+    }
+    start();
+  });
+
+  // A record's bytes into the program, checked there whole: a link's
+  // fragment (link) or a file's text. The reason when it is refused.
+  function openRecord(bytes, link) {
+    if (bytes.length > Module._WebRecordBufferSize()) return 'it is longer than any record';
+    HEAPU8.set(bytes, Module._WebRecordBuffer());
+    if (Module._WebOpenRecord(link ? 1 : 0, bytes.length) === 1) return '';
+    return UTF8ToString(Module._WebRecordError());
+  }
+
+  function recordOpened() {
+    page.recordOpen = true;
+    playButton.textContent = 'Watch the game';
+    againButton.textContent = 'Watch the game';
+    watchAgainButton.textContent = 'Watch the game';
+    if (page.offers >= 0) page.showOffers(page.offers, page.pace);
+  }
+
+  // A link's record, before the program first waits for Play.
+  function openFromLink() {
+    if (!location.hash.startsWith(kLinkStart)) return;
+    const text = location.hash.slice(kLinkStart.length);
+    // Never copied when longer than any record: a link of junk costs nothing.
+    const why = text.length > Module._WebRecordBufferSize()
+      ? 'it is longer than any record'
+      : openRecord(new TextEncoder().encode(text), true);
+    if (why === '') {
+      recordOpened();
+      showRecordLine('This link holds a recorded game of Durix: "Watch the game" plays it back.');
+      return;
+    }
+    choice = 'play';
+    playButton.textContent = 'Play';
+    showRecordLine(`This link holds no game this page can show (${why}). "Play" starts a game of your own.`);
+  }
+  if (location.hash.startsWith(kLinkStart)) playButton.textContent = 'Watch the game';
+  // A link pasted over the page's own address changes only its fragment: the
+  // page starts anew with it, as when the link is opened.
+  window.addEventListener('hashchange', () => {
+    if (location.hash.startsWith(kLinkStart)) location.reload();
+  });
+
+  openRecordButton.addEventListener('click', () => {
+    openRecordButton.blur();
+    recordInput.click();
+  });
+  recordInput.addEventListener('change', async () => {
+    const file = recordInput.files[0];
+    recordInput.value = '';
+    if (!file || page.running) return;
+    // A file longer than any record is not read at all.
+    const why = file.size > Module._WebRecordBufferSize()
+      ? 'it is longer than any record'
+      : openRecord(new Uint8Array(await file.arrayBuffer()), false);
+    if (why !== '') {
+      showRecordLine(`"${file.name}" is no record this page plays: ${why}.`);
+      return;
+    }
+    recordOpened();
+    showRecordLine(`"${file.name}" is open: "Watch the game" plays it back.`);
+    if (page.watchOver) {
+      watchAgainButton.focus();
+    } else if (!playButton.hidden) {
+      playButton.focus();
+    } else {
+      againButton.focus();
+    }
+  });
+
+  function keptRecordLink() {
+    const fragment = UTF8ToString(Module._WebKeptRecordLink());
+    return location.origin + location.pathname + kLinkStart + fragment;
+  }
+
+  shareButton.addEventListener('click', async () => {
+    shareButton.blur();
+    const link = keptRecordLink();
+    linkField.value = link;
+    linkRow.hidden = false;
+    window.durixFit();
+    const said = ' It holds the whole game; nothing of it is sent anywhere but where you share it.';
+    if (navigator.share) {
+      try {
+        await navigator.share({title: 'A game of Durix', url: link});
+        showRecordLine('The link to this game was shared.' + said);
+        return;
+      } catch (error) {
+        if (error.name === 'AbortError') {
+          showRecordLine('Not shared. The link to this game is below to copy.' + said);
+          return;
+        }
+      }
+    }
+    try {
+      await navigator.clipboard.writeText(link);
+      showRecordLine('The link to this game is copied: paste it to share it.' + said);
+    } catch (error) {
+      showRecordLine('The link to this game is below: copy it to share it.' + said);
+    }
+    linkField.select();
+  });
+
+  saveRecordButton.addEventListener('click', () => {
+    saveRecordButton.blur();
+    const text = UTF8ToString(Module._WebKeptRecordText());
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([text], {type: 'text/plain'}));
+    link.download = kRecordFileName;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+    showRecordLine(`The record is downloaded as ${kRecordFileName}: "Open a record" plays it here, ` +
+                   '"durix --replay" on the desktop.');
+  });
 
   page.programEnded = (status, text) => {
     page.running = false;
@@ -596,6 +874,8 @@ Module.durixPage = (() => {
       'Use "Download DURIX.RES" to keep it.';
   const kDamaged = 'The results table kept in this browser was damaged: it starts anew.';
   page.readStored = (out, size) => {
+    // A record being watched, or open to watch, reads no storage at all.
+    if (page.watching || page.recordOpen) return 0;
     let text = null;
     try {
       text = localStorage.getItem(kStorageKey);
@@ -610,6 +890,7 @@ Module.durixPage = (() => {
   };
   let persistAsked = false;
   page.writeStored = (text) => {
+    if (page.watching) return;
     try {
       localStorage.setItem(kStorageKey, text);
     } catch (e) {
@@ -667,7 +948,8 @@ Module.durixPage = (() => {
   });
 
   window.addEventListener('storage', (event) => {
-    if (event.key === kStorageKey && Module.calledRun) Module._WebStoredTableChanged();
+    if (event.key !== kStorageKey || !Module.calledRun || page.watching || page.recordOpen) return;
+    Module._WebStoredTableChanged();
   });
 
   soundButton.addEventListener('click', () => {
@@ -681,6 +963,7 @@ Module.durixPage = (() => {
 
   Module.onRuntimeInitialized = () => {
     page.runtimeReadyMs = performance.now();
+    openFromLink();
   };
 
   // Kept for playing offline: the service worker holds the page's files.
