@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The recorded games of tests/replays, watched with --replay in the real
+# The recorded games of tests/replays (one of them kept by the page), watched with --replay in the real
 # window at 16 times the pace (Space four times): each plays to the end its
 # transcript shows, the table printed as the scripted run leaves it on the
 # console, and the results file beside it is left byte for byte. A record
