@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // The page under the standard auditors (scripts/audit-web): axe-core on a
-// phone's page at rest, in a game, at the name and at the question;
+// phone's page at rest, in a game, at the name and at the question, with
+// the game shared, its link opened, watched and the watch over;
 // Chromium's installability errors; Lighthouse's mobile profile. Figures,
 // not a test.
 //
@@ -58,6 +59,24 @@ async function axeStates(url) {
     await tap('name-done');
     await sleep(1500);
     await audit('at the question:');
+    // The game shared (a headless page has no share sheet: the link is
+    // copied and shown), then its link opened and watched to its end.
+    await browser.page('Browser.grantPermissions', {permissions: ['clipboardReadWrite', 'clipboardSanitizedWrite']})
+      .catch(() => {});
+    await tap('share');
+    await sleep(800);
+    await audit('the game shared:');
+    const link = await browser.evaluate(`document.getElementById('share-link').value`);
+    if (!/#r=[A-Za-z0-9_-]+$/.test(link)) throw new Error(`no link to audit: '${link}'`);
+    await browser.navigate(link);
+    await sleep(800);
+    await audit('a link opened:');
+    await tap('play');
+    await sleep(2000);
+    await audit('watching:');
+    await tap('stop');
+    await sleep(800);
+    await audit('the watch over:');
     await browser.evaluate('navigator.serviceWorker.ready');
     await sleep(500);
     const {installabilityErrors} = await browser.page('Page.getInstallabilityErrors');
