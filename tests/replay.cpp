@@ -279,10 +279,8 @@ ReplayKey FromInput(const TakenInput& input) {
 }  // namespace
 
 std::vector<TopTenTable> TablesOf(const Replay& replay) {
-  Record record;
-  record.tables = replay.tables;
   std::vector<TopTenTable> tables;
-  AppendWatchTables(record, tables);
+  AppendWatchTables(replay.tables, tables);
   return tables;
 }
 

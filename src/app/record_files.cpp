@@ -182,6 +182,6 @@ bool LoadRecordFile(const std::string& path, Record& record, std::vector<TopTenT
     ParseResults(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), table);
     tables.push_back(table);
   }
-  AppendWatchTables(record, tables);
+  AppendWatchTables(record.tables, tables);
   return true;
 }

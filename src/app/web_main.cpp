@@ -59,7 +59,7 @@ bool TakeRecord(bool link, std::size_t length) {
   }
   watched = std::move(record);
   watchedTables.clear();
-  AppendWatchTables(watched, watchedTables);
+  AppendWatchTables(watched.tables, watchedTables);
   haveWatched = true;
   return true;
 }

@@ -24,6 +24,13 @@ void Playback::CatchUp(std::int64_t realNowUs) {
   if (realNowUs - RealAt(gameNowUs) > kResyncUs) Rebase(realNowUs, gameNowUs);
 }
 
+int Playback::SleepMs(std::int64_t gameUs, std::int64_t realNowUs, int longestMs) const {
+  const std::int64_t left = RealAt(gameUs) - realNowUs;
+  if (left <= 0) return 0;
+  const std::int64_t ms = (left + 999) / 1000;
+  return ms < longestMs ? static_cast<int>(ms) : longestMs;
+}
+
 void Playback::Resume(std::int64_t realNowUs) {
   Rebase(realNowUs, gameNowUs);
 }

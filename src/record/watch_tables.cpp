@@ -1,7 +1,8 @@
 #include "record/watch_tables.h"
 
-void AppendWatchTables(const Record& record, std::vector<TopTenTable>& tables) {
-  for (const RecordedScores& scores : record.tables) {
+void AppendWatchTables(const std::vector<RecordedScores>& recorded,
+                       std::vector<TopTenTable>& tables) {
+  for (const RecordedScores& scores : recorded) {
     TopTenTable table;
     ClearTopTen(table);
     table.count = scores.count;

@@ -7,4 +7,4 @@
 #include "record/record.h"
 #include "results/top_ten_table.h"
 
-void AppendWatchTables(const Record& record, std::vector<TopTenTable>& tables);
+void AppendWatchTables(const std::vector<RecordedScores>& scores, std::vector<TopTenTable>& tables);

@@ -57,9 +57,7 @@ class SdlHost : public Host {
   void WaitUntil(std::int64_t timeUs) override;
   void PumpEvents() override;
   void WaitForInput() override;
-  void SetTone(std::uint16_t hz, std::int64_t atUs) override {
-    SdlSpeakerTone(hz, settings.playback != nullptr ? settings.playback->RealAt(atUs) : atUs);
-  }
+  void SetTone(std::uint16_t hz, std::int64_t atUs) override { SdlSpeakerTone(hz, RealAt(atUs)); }
 
   SdlFrameStats stats{};
 
@@ -298,14 +296,10 @@ void SdlHost::WaitForInput() {
     for (;;) {
       ShowIfDue(kNoDeadline);
       const std::int64_t now = SdlNowUs();
-      const std::int64_t due = RealAt(next);
-      if (now >= due) break;
-      const std::int64_t untilDueMs = (due - now + 999) / 1000;
-      const int cursorMs = pacer.KeyWaitTimeoutMs(now);
+      const int sleepMs = settings.playback->SleepMs(next, now, pacer.KeyWaitTimeoutMs(now));
+      if (sleepMs == 0) break;
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event,
-                               untilDueMs < cursorMs ? static_cast<int>(untilDueMs) : cursorMs))
-        Handle(event);
+      if (SDL_WaitEventTimeout(&event, sleepMs)) Handle(event);
       PollAll(true);
     }
     settings.playback->InputCame();

@@ -284,11 +284,9 @@ void WebHost::WaitForInput() {
     for (;;) {
       ShowIfDue(kNoDeadline);
       const std::int64_t now = RealNowUs();
-      const std::int64_t due = RealAt(next);
-      if (now >= due) break;
-      const std::int64_t untilDueMs = (due - now + 999) / 1000;
-      const int cursorMs = pacer.KeyWaitTimeoutMs(now);
-      JsWaitForEvent(untilDueMs < cursorMs ? static_cast<int>(untilDueMs) : cursorMs);
+      const int sleepMs = watch->SleepMs(next, now, pacer.KeyWaitTimeoutMs(now));
+      if (sleepMs == 0) break;
+      JsWaitForEvent(sleepMs);
       lastYieldUs = RealNowUs();
       SteerWatch();
     }
