@@ -8,7 +8,8 @@
 // OUT-DIR/screenshot.png (the whole screen at twice its size) and
 // OUT-DIR/window_icon.rgba, the window's own icon as raw RGBA pixels for the
 // program to carry (see app/window_icon.h); with --web, the browser page's
-// icons: OUT-DIR/icon-192.png, icon-512.png and icon-maskable-512.png.
+// icons: OUT-DIR/icon-192.png and icon-maskable-512.png (for a splash screen), and the
+// picture of the game its first screen shows, OUT-DIR/board.png.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -73,10 +74,21 @@ Picture MaskableIcon(int size) {
   return icon;
 }
 
+// The page's first screen shows the board and its counters: the screen down
+// to just below the board (the rest is black).
+constexpr int kBoardPictureHeight = 328;
+
+Picture BoardPicture() {
+  Picture picture = CaptureScreen(1);
+  picture.height = kBoardPictureHeight;
+  picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
+  return picture;
+}
+
 bool SaveWebIcons(const std::filesystem::path& out) {
   return Save(out / "icon-192.png", IconOfBoard(192)) &&
-         Save(out / "icon-512.png", IconOfBoard(512)) &&
-         Save(out / "icon-maskable-512.png", MaskableIcon(512));
+         Save(out / "icon-maskable-512.png", MaskableIcon(512)) &&
+         Save(out / "board.png", BoardPicture());
 }
 
 }  // namespace

@@ -1,40 +1,90 @@
-// The page's script repeats a few of the program's constants: the picture's
-// size, how far the sound runs behind the game, its usual loudness. They
-// must stay the program's.
+// The page's scripts repeat the program's values they share with it: the
+// picture's size, how far the sound runs behind the game, its loudness, the
+// controls the game waits for and what the page offers. They must stay the
+// program's, each defined once among the scripts.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <string>
+#include <vector>
 
+#include "host/sdl/sdl_speaker.h"
 #include "host/sdl/tone_wave.h"
+#include "host/web/page_controls.h"
+#include "host/web/page_offers.h"
 #include "pc/render.h"
 
 namespace {
+
+const char* const kScripts[] = {"page.js", "page_picture.js", "page_sound.js", "page_controls.js",
+                                "page_records.js"};
 
 std::string PageScript(const char* name) {
   std::ifstream in(std::string(DURIX_PAGE_DIR) + "/" + name);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The value of "const NAME = VALUE;" in script; -1 when it is not there once.
-long ConstantIn(const std::string& script, const std::string& name) {
+// Every "const NAME = VALUE;" of the scripts, NAME's values in order.
+std::vector<long> ConstantsIn(const std::string& name) {
+  std::vector<long> values;
   const std::regex pattern("const " + name + " = ([0-9_]+);");
-  auto match = std::sregex_iterator(script.begin(), script.end(), pattern);
-  if (match == std::sregex_iterator() || std::next(match) != std::sregex_iterator()) return -1;
-  std::string digits = (*match)[1].str();
-  std::erase(digits, '_');
-  return std::stol(digits);
+  for (const char* script : kScripts) {
+    const std::string text = PageScript(script);
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), pattern);
+         match != std::sregex_iterator(); ++match) {
+      std::string digits = (*match)[1].str();
+      std::erase(digits, '_');
+      values.push_back(std::stol(digits));
+    }
+  }
+  return values;
+}
+
+struct Shared {
+  const char* name;
+  long value;
+};
+
+TEST(WebPageConstants, ThePageScriptsAreThere) {
+  for (const char* script : kScripts) EXPECT_FALSE(PageScript(script).empty()) << script;
 }
 
 TEST(WebPageConstants, ThePageUsesTheProgramsValues) {
-  const std::string page = PageScript("page.js");
-  ASSERT_FALSE(page.empty()) << "no page.js in " << DURIX_PAGE_DIR;
-  EXPECT_EQ(ConstantIn(page, "kWidth"), kScreenWidth);
-  EXPECT_EQ(ConstantIn(page, "kHeight"), kScreenHeight);
-  EXPECT_EQ(ConstantIn(page, "kLatencyUs"), ToneWave::kLatencyUs);
-  EXPECT_EQ(ConstantIn(page, "kUsualAmplitude"), ToneWave::kUsualAmplitude);
+  const Shared shared[] = {
+      {"kWidth", kScreenWidth},
+      {"kHeight", kScreenHeight},
+      {"kLatencyUs", ToneWave::kLatencyUs},
+      {"kLoudestAmplitude", ToneWave::kLoudestAmplitude},
+      {"kDefaultVolumePercent", kDefaultVolumePercent},
+      {"kControlGiveUp", static_cast<long>(PageControls::kGiveUp)},
+      {"kControlName", static_cast<long>(PageControls::kName)},
+      {"kControlAnswer", static_cast<long>(PageControls::kAnswer)},
+      {"kOfferShare", kOfferShare},
+      {"kOfferOpenRecord", kOfferOpenRecord},
+      {"kOfferTable", kOfferTable},
+      {"kOfferFaster", kOfferFaster},
+      {"kOfferStop", kOfferStop},
+      {"kOfferWatchAgain", kOfferWatchAgain},
+      {"kOfferPlayOwn", kOfferPlayOwn},
+      {"kFlowKeys", kFlowKeys},
+      {"kFlowContinue", kFlowContinue},
+      {"kFlowWatch", kFlowWatch},
+      {"kFlowBoard", kFlowBoard},
+  };
+  for (const Shared& s : shared) {
+    const std::vector<long> values = ConstantsIn(s.name);
+    // Defined where it is used; a second file that needs it repeats the same value.
+    ASSERT_FALSE(values.empty()) << s.name << " is in none of the page's scripts";
+    for (const long v : values) EXPECT_EQ(v, s.value) << s.name;
+  }
+}
+
+// The program's default loudness is the game's usual one, which the page's
+// Volume starts at.
+TEST(WebPageConstants, TheDefaultVolumeIsTheUsualLoudness) {
+  EXPECT_EQ(ToneWave::kLoudestAmplitude * kDefaultVolumePercent / 100, ToneWave::kUsualAmplitude);
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ bool TakeRecord(bool link, std::size_t length) {
   watchedTables.clear();
   AppendWatchTables(watched.tables, watchedTables);
   haveWatched = true;
+  ShowRecordOpen(true);
   return true;
 }
 

@@ -217,10 +217,9 @@ async function speakerRests(browser, url) {
   const resting = await browser.evaluate('Module.durixPage.captured.length');
   await sleep(1000);
   if ((await browser.evaluate('Module.durixPage.captured.length')) !== resting) fail('the resting speaker renders');
-  const rect = await browser.evaluate(
-    "(() => { const r = document.getElementById('screen').getBoundingClientRect(); return [r.left, r.top, r.width / 640]; })()");
   // The middle of the face of cell (4, 4), the human's disc.
-  await browser.click(rect[0] + (292 + 0.5) * rect[2], rect[1] + (169 + 0.5) * rect[2], {touch: true});
+  const cell = await browser.evaluate('Module.durixPage.pointOf(292, 169)');
+  await browser.click(cell[0], cell[1], {touch: true});
   const heard = await until('the sweep after the rest', 10, () => browser.evaluate(`(() => {
     let loud = 0;
     for (const chunk of Module.durixPage.captured.slice(${resting})) for (const v of chunk) if (v !== 0) ++loud;
@@ -269,8 +268,7 @@ async function storageRun(url) {
     await until('a game', 20, () => browser.evaluate("!document.getElementById('give-up').hidden"));
     await tapElement(browser, 'give-up');
     await until('"Game complete"', 20, () => browser.evaluate("document.getElementById('give-up').hidden"));
-    const canvas = await browser.evaluate(
-      "(() => { const r = document.getElementById('screen').getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()");
+    const canvas = await browser.evaluate('Module.durixPage.pointOf(320, 240)');
     await browser.click(canvas[0], canvas[1], {touch: true});
     await until('the name field', 20, () => browser.evaluate(
       "!document.getElementById('name-form').hidden && document.activeElement === document.getElementById('name')"));
@@ -308,6 +306,9 @@ async function setPhone(browser, {width, height}) {
 // A tap on the middle of a control, which must be there to be tapped: shown,
 // at least 44 x 44, on the screen, the topmost thing at that point.
 async function tapElement(browser, id) {
+  if (await browser.evaluate(`!!document.getElementById('${id}').closest('#more') && document.getElementById('more').hidden`)) {
+    await tapElement(browser, 'more-button');
+  }
   const where = await until(`the control "${id}"`, 20, () => browser.evaluate(`(() => {
     const e = document.getElementById('${id}');
     if (!e || e.offsetParent === null) return null;
@@ -321,24 +322,74 @@ async function tapElement(browser, id) {
   await browser.click(where.x, where.y, {touch: true});
 }
 
+// Every control the player sees lies inside the screen the player sees (the
+// visual viewport), at least 44 x 44, and is the topmost thing at its middle;
+// no control lies over the picture (or the parts of it shown). Returns the
+// places: the picture's (or parts') rectangles and the controls'.
+const kVisibleControls = '#welcome button, #panel button, #panel input, #more button, #more input, #note, #record-line, #welcome-line';
+async function checkControls(browser, what) {
+  const seen = await browser.evaluate(`(() => {
+    const v = window.visualViewport;
+    const view = {left: v.offsetLeft, top: v.offsetTop, width: v.width, height: v.height};
+    const rect = (e) => { const r = e.getBoundingClientRect(); return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height}; };
+    const pictures = [...document.querySelectorAll('#screen, .zoom')].filter((e) => !e.hidden).map((e) => ({id: e.id, ...rect(e)}));
+    const more = !document.getElementById('more').hidden;
+    const controls = [];
+    for (const e of document.querySelectorAll(${JSON.stringify(kVisibleControls)})) {
+      if (e.offsetParent === null || e.hidden || getComputedStyle(e).visibility === 'hidden') continue;
+      const r = rect(e);
+      if (r.width === 0 && r.height === 0) continue;
+      const x = r.left + r.width / 2, y = r.top + r.height / 2;
+      const top = document.elementFromPoint(x, y);
+      controls.push({id: e.id, tag: e.tagName, ...r, topmost: top === e || e.contains(top) || (top && top.closest('label') === e.closest('label') && !!e.closest('label')),
+                     inMore: !!e.closest('#more')});
+    }
+    return {view, pictures, more, controls};
+  })()`);
+  const {view} = seen;
+  const slack = 0.5;
+  const problems = [];
+  for (const c of seen.controls) {
+    if (c.left < view.left - slack || c.top < view.top - slack || c.right > view.left + view.width + slack ||
+        c.bottom > view.top + view.height + slack) problems.push(`${c.id} outside the screen (${c.left.toFixed(0)},${c.top.toFixed(0)})-(${c.right.toFixed(0)},${c.bottom.toFixed(0)})`);
+    const usable = c.tag === 'BUTTON' || (c.tag === 'INPUT' && c.id !== 'share-link');
+    if (usable && (c.width < 43.5 || c.height < 43.5)) problems.push(`${c.id} is ${c.width.toFixed(1)} x ${c.height.toFixed(1)}`);
+    if (usable && !c.topmost) problems.push(`${c.id} is under something else`);
+    // The sheet "More" lies over the picture while it is open, by design.
+    if (!c.inMore) {
+      for (const p of seen.pictures) {
+        if (c.left < p.right - slack && c.right > p.left + slack && c.top < p.bottom - slack && c.bottom > p.top + slack) problems.push(`${c.id} over the picture (${p.id})`);
+      }
+    }
+  }
+  for (const p of seen.pictures) {
+    if (p.left < view.left - slack || p.top < view.top - slack || p.right > view.left + view.width + slack ||
+        p.bottom > view.top + view.height + slack) problems.push(`the picture ${p.id} is not within the screen`);
+  }
+  if (problems.length > 0) fail(`${what}: ${problems.join('; ')} (${view.width} x ${view.height})`);
+  return seen;
+}
+
 // The picture fits the screen the player sees: whole, inside it, the page not
 // widened past it, no control over the picture; on a whole factor of device
-// pixels, or filling its room. Returns the figures.
+// pixels, or filling its room. On the first screen: its title, its text and
+// its picture. Returns the figures.
 async function checkFit(browser, what) {
   const fit = await browser.evaluate(`(() => {
     const last = durixFit.last();
     const c = document.getElementById('screen').getBoundingClientRect();
     const v = window.visualViewport;
-    const overlaps = [];
-    for (const e of document.querySelectorAll('#panel button, #panel input, #note')) {
-      if (e.offsetParent === null) continue;
-      const r = e.getBoundingClientRect();
-      if (r.left < c.right && r.right > c.left && r.top < c.bottom && r.bottom > c.top) overlaps.push(e.id);
-    }
+    const welcome = !document.getElementById('welcome').hidden;
+    const title = document.querySelector('#welcome h1');
+    const picture = document.getElementById('board-picture');
     return {last, canvas: {left: c.left, top: c.top, width: c.width, height: c.height},
             view: [v.width, v.height], inner: [innerWidth, innerHeight],
             scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
-            backing: document.getElementById('screen').width, overlaps};
+            backing: document.getElementById('screen').width,
+            welcome, title: title ? title.textContent : '', titleHeight: title ? title.getBoundingClientRect().height : 0,
+            text: document.getElementById('welcome-text').textContent.replace(/\\s+/g, ' ').trim(),
+            picture: {loaded: picture.complete && picture.naturalWidth === 640, width: picture.getBoundingClientRect().width},
+            zoomed: !!last.zoomed, hidden: document.getElementById('screen').hidden};
   })()`);
   const {canvas, view, last} = fit;
   const ratio = last.ratio;
@@ -346,11 +397,27 @@ async function checkFit(browser, what) {
   if (fit.inner[0] > view[0] + slack || fit.scroll[0] > view[0] + slack || fit.scroll[1] > view[1] + slack) {
     fail(`${what}: the page is wider or taller than the screen: ${JSON.stringify(fit)}`);
   }
+  await checkControls(browser, what);
+  if (fit.welcome) {
+    if (fit.title !== 'DURIX' || fit.titleHeight < 20) fail(`${what}: the first screen's title is "${fit.title}", ${fit.titleHeight} px high`);
+    const sentences = fit.text.split(/[.!?](\s|$)/).filter((t) => t.trim().length > 0).length;
+    if (sentences < 2 || sentences > 4 || !/computer/.test(fit.text) || !/tap/.test(fit.text) || !/table/.test(fit.text)) {
+      fail(`${what}: the first screen says "${fit.text}"`);
+    }
+    if (!fit.picture.loaded || fit.picture.width < 100) fail(`${what}: the first screen's picture: ${JSON.stringify(fit.picture)}`);
+    console.log(`fit: ${what}: ${view[0]} x ${view[1]} @${ratio}: the first screen, title, ${sentences} sentences, the board ${fit.picture.width.toFixed(0)} px wide`);
+    return fit;
+  }
+  if (fit.zoomed) {
+    const z = last.zoomed;
+    const cell = z.cell ? `, a cell ${z.cell.width.toFixed(1)} x ${z.cell.height.toFixed(1)}` : ', the prompt\'s lines';
+    console.log(`fit: ${what}: ${view[0]} x ${view[1]} @${ratio}: parts of the picture enlarged${cell}`);
+    return fit;
+  }
   if (canvas.left < -1e-6 || canvas.top < -1e-6 || canvas.left + canvas.width > view[0] + slack ||
       canvas.top + canvas.height > view[1] + slack) {
     fail(`${what}: the picture is not within the screen: ${JSON.stringify(fit)}`);
   }
-  if (fit.overlaps.length > 0) fail(`${what}: controls over the picture: ${fit.overlaps.join(', ')}`);
   const pixelsWide = canvas.width * ratio;
   const pixelsHigh = canvas.height * ratio;
   if (Math.abs(pixelsHigh - (pixelsWide * kHeight) / kWidth) > 1.01) fail(`${what}: the picture is not 4:3: ${JSON.stringify(canvas)}`);
@@ -524,6 +591,25 @@ async function recordsRun(url) {
     await browser.page('DOM.setFileInputFiles', {nodeId, files: [path.resolve(recordFile)]});
     await until('the record opened', 10, () => browser.evaluate("document.getElementById('play').textContent === 'Watch the game'"));
     console.log('open: the downloaded record opens in the page');
+    // The whole run's record goes on past "Game complete" to the table and
+    // the question: its watch ends on the game's final board all the same.
+    await pressPlayIn(browser, true)('play');
+    for (let i = 0; i < 4; ++i) {
+      await tapElement(browser, 'faster');
+      await sleep(100);
+    }
+    await until('the end of the whole run\'s watch', 120, () => browser.evaluate("!document.getElementById('watch-again').hidden"));
+    const cells = await browser.evaluate(`(() => {
+      const copy = new OffscreenCanvas(640, 480).getContext('2d');
+      const screen = document.getElementById('screen');
+      copy.drawImage(screen, 0, 0, screen.width, screen.height, 0, 0, 640, 480);
+      // The middle of the faces of cells (1, 1) and (8, 8), and the counters' bars.
+      const at = (x, y) => Array.from(copy.getImageData(x, y, 1, 1).data.slice(0, 3));
+      return {first: at(152, 62), last: at(446, 286)};
+    })()`);
+    const blue = ([r, g, b]) => r < 40 && g < 40 && b > 120;
+    if (!blue(cells.first) || !blue(cells.last)) fail(`the whole run's watch did not end on a board: ${JSON.stringify(cells)}`);
+    console.log('watch: a whole run\'s record ends on the final board, not on its table');
 
     // A damaged link, then a megabyte of junk: refused, the normal Play left.
     const refusal = async (fragment, what) => {
@@ -540,6 +626,250 @@ async function recordsRun(url) {
     await refusal('QUJD'.repeat(262144), 'a megabyte of junk');
     await pressPlay('play');
     await until('a game after the refusal', 20, () => browser.evaluate("!document.getElementById('give-up').hidden"));
+  });
+}
+
+// --- Every state on every screen ------------------------------------------
+
+// The screens the page is tried on: phones upright and sideways (at ratio 3),
+// a tablet, desktops.
+const kSizes = [
+  [360, 640, 3], [640, 360, 3], [375, 667, 3], [667, 375, 3], [390, 844, 3], [844, 390, 3],
+  [412, 915, 3], [915, 412, 3], [768, 1024, 2], [1024, 768, 1], [1366, 768, 1], [1920, 1080, 1],
+];
+const kShotSizes = ['390x844', '844x390'];
+const shotsDir = process.env.DURIX_SHOTS || '';
+
+async function setSize(browser, width, height, ratio) {
+  await browser.page('Emulation.setDeviceMetricsOverride', {
+    width, height, deviceScaleFactor: ratio, mobile: ratio > 1,
+    screenOrientation: width < height ? {type: 'portraitPrimary', angle: 0} : {type: 'landscapePrimary', angle: 90},
+  });
+  await until(`the page fitted to ${width} x ${height}`, 5, () => browser.evaluate(
+    `durixFit.last().width === ${width} && durixFit.last().height === ${height}`));
+}
+
+// The page in one state at every size: every visible control inside the
+// screen, the whole picture's size and the enlarged board's kept for the
+// comparison through a game; a screenshot at the sizes looked at.
+async function sweep(browser, state, table, dir) {
+  for (const [width, height, ratio] of kSizes) {
+    const key = `${width}x${height}`;
+    await setSize(browser, width, height, ratio);
+    const fit = await checkFit(browser, `${state} at ${key}`);
+    const last = fit.last;
+    const board = last.zoomed && last.zoomed.board ? last.zoomed.board : null;
+    (table[key] ??= {})[state] = {
+      picture: last.picture ? `${last.picture.width.toFixed(1)}x${last.picture.height.toFixed(1)}` : '',
+      board: board ? `${board.width.toFixed(1)}x${board.height.toFixed(1)}` : '',
+      cell: last.zoomed && last.zoomed.cell ? last.zoomed.cell : null,
+      view: last.layout === 'welcome' ? 'first screen' : last.zoomed ? (board ? 'board larger' : 'prompt larger') : `whole, ${last.layout}`,
+    };
+    if (kShotSizes.includes(key)) {
+      const {data} = await browser.page('Page.captureScreenshot', {format: 'png'});
+      const name = `${key}-${state.replace(/[^a-z0-9]+/gi, '-').toLowerCase()}.png`;
+      fs.writeFileSync(path.join(dir, name), Buffer.from(data, 'base64'));
+      if (shotsDir) fs.writeFileSync(path.join(shotsDir, name), Buffer.from(data, 'base64'));
+    }
+  }
+  await setSize(browser, kPhone.width, kPhone.height, kPhone.ratio);
+}
+
+const kGameStates = ['in a game', 'Game complete', 'shared', 'the name', 'the question'];
+const kBoardStates = ['in a game', 'Game complete', 'shared'];
+
+function checkOneSize(table) {
+  for (const [key, states] of Object.entries(table)) {
+    const pictures = new Set(kGameStates.map((s) => states[s].picture));
+    if (pictures.size !== 1) fail(`at ${key} the picture changes size through a game: ${kGameStates.map((s) => `${s} ${states[s].picture}`).join(', ')}`);
+    const boards = new Set(kBoardStates.map((s) => states[s].board));
+    if (boards.size !== 1) fail(`at ${key} the enlarged board changes size through a game: ${kBoardStates.map((s) => `${s} ${states[s].board}`).join(', ')}`);
+  }
+}
+
+function printTable(table, states) {
+  console.log(`sizes x states: every visible control inside the screen (${states.length} states, ${Object.keys(table).length} sizes)`);
+  console.log(`  ${'size'.padEnd(10)} ${states.map((s) => s.slice(0, 13).padEnd(14)).join('')}`);
+  for (const [key, row] of Object.entries(table)) {
+    console.log(`  ${key.padEnd(10)} ${states.map((s) => (row[s] ? row[s].view : '-').slice(0, 13).padEnd(14)).join('')}`);
+    const first = row['in a game'];
+    const cell = first.cell ? `, a cell ${first.cell.width.toFixed(1)} x ${first.cell.height.toFixed(1)} CSS px` : '';
+    console.log(`  ${''.padEnd(10)} the whole picture ${first.picture}${first.board ? `, the board shown ${first.board}` : ''}${cell}, the same through the game`);
+  }
+}
+
+async function statesRun(url) {
+  const dir = path.join(outDir, 'states');
+  fs.mkdirSync(dir, {recursive: true});
+  if (shotsDir) fs.mkdirSync(shotsDir, {recursive: true});
+  await withBrowser('states', async (browser) => {
+    await browser.page('Page.addScriptToEvaluateOnNewDocument', {source:
+      'navigator.share = () => Promise.resolve();'});
+    await setSize(browser, kPhone.width, kPhone.height, kPhone.ratio).catch(() => {});
+    await browser.page('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+    const table = {};
+    const states = [];
+    const at = async (state) => {
+      states.push(state);
+      await sweep(browser, state, table, dir);
+    };
+    const shown = (id) => browser.evaluate(`!document.getElementById('${id}').hidden`);
+    await browser.navigate(url);
+    await at('before Play');
+    await pressPlayIn(browser, true)('play');
+    await until('a game', 20, () => shown('give-up'));
+    await at('in a game');
+    await tapElement(browser, 'give-up');
+    await until('"Continue" at "Game complete"', 20, () => shown('continue'));
+    await at('Game complete');
+    await tapElement(browser, 'share');
+    await until('the line of the link', 10, () => browser.evaluate("document.getElementById('record-line').textContent.includes('link')"));
+    const link = await browser.evaluate("document.getElementById('share-link').value");
+    await at('shared');
+    await tapElement(browser, 'continue');
+    await until('the name', 20, () => shown('name-form'));
+    await at('the name');
+    // The on-screen keyboard up: half the height left to see.
+    for (const [width, height] of [[390, 844], [360, 640]]) {
+      await setSize(browser, width, Math.round(height / 2), 3);
+      const fit = await checkFit(browser, `the name with the keyboard up at ${width} x ${height}`);
+      const prompt = fit.last.zoomed && fit.last.zoomed.prompt;
+      const scale = prompt ? prompt.width / 352 : fit.last.scale;
+      // The console's characters are 8 x 16 of the game's pixels.
+      if (8 * scale < 7) fail(`the prompt's characters are ${(8 * scale).toFixed(1)} CSS px wide with the keyboard up at ${width} x ${height}`);
+      console.log(`keyboard up: ${width} x ${Math.round(height / 2)}: the name field, its Enter and the prompt (characters ${(8 * scale).toFixed(1)} x ${(16 * scale).toFixed(1)} CSS px)`);
+      if (width === 390) {
+        const {data} = await browser.page('Page.captureScreenshot', {format: 'png'});
+        fs.writeFileSync(path.join(dir, '390x422-the-name-keyboard-up.png'), Buffer.from(data, 'base64'));
+        if (shotsDir) fs.writeFileSync(path.join(shotsDir, '390x422-the-name-keyboard-up.png'), Buffer.from(data, 'base64'));
+      }
+    }
+    await setSize(browser, kPhone.width, kPhone.height, kPhone.ratio);
+    await browser.page('Input.insertText', {text: 'Sweep'});
+    await tapElement(browser, 'name-done');
+    await until('the question', 20, () => shown('yes'));
+    await at('the question');
+    checkOneSize(table);
+    await tapElement(browser, 'no');
+    await until('the end of the program', 20, () => browser.evaluate('Module.durixPage.ended'));
+    await at('program ended');
+    if (await shown('record-line')) fail('the line about the link stays after the game');
+    await browser.navigate('about:blank');
+    await browser.navigate(link);
+    await at('link opened');
+    await pressPlayIn(browser, true)('play');
+    await until('the watch', 20, () => shown('faster'));
+    await at('watching');
+    await tapElement(browser, 'stop');
+    await until('the watch over', 20, () => shown('watch-again'));
+    await at('watch over');
+    await browser.navigate('about:blank');
+    await browser.navigate(`${url}#r=AAAA`);
+    await until('the refusal', 10, () => shown('welcome-line'));
+    await at('refusal');
+    printTable(table, states);
+    const upright = table['390x844']['in a game'].cell;
+    const small = table['360x640']['in a game'].cell;
+    if (!upright || upright.width < 40) fail(`a cell at 390 x 844 is ${JSON.stringify(upright)}, under 40 CSS px`);
+    console.log(`board: a cell ${upright.width.toFixed(1)} x ${upright.height.toFixed(1)} CSS px at 390 x 844, ` +
+                `${small.width.toFixed(1)} x ${small.height.toFixed(1)} at 360 x 640`);
+  });
+}
+
+// --- By keyboard alone -------------------------------------------------------
+
+// A whole cycle by keys alone on a desktop: Play by Enter; Tab reaches Sound
+// in the middle of a game and Enter uses it, the focus back on the picture;
+// "Continue" by Tab and Enter; the name typed; Tab at the question leaves the
+// program running; "More" opened and closed by keys; the focus never on the
+// page's body.
+async function keyboardRun(url) {
+  await withBrowser('keyboard', async (browser) => {
+    await setSize(browser, 1024, 768, 1).catch(() => {});
+    await browser.navigate(url);
+    const focused = () => browser.evaluate('document.activeElement === document.body ? "body" : document.activeElement.id');
+    const expectFocus = async (what, ids) => {
+      const id = await until(`the focus ${what}`, 5, async () => {
+        const now = await focused();
+        return ids.includes(now) ? now : null;
+      }).catch(async () => fail(`the focus ${what} is on "${await focused()}", not ${ids.join(' or ')}`));
+      return id;
+    };
+    const tabTo = async (id, limit = 16) => {
+      const path = [];
+      for (let i = 0; i < limit; ++i) {
+        await browser.key('Tab');
+        const now = await focused();
+        path.push(now);
+        if (now === 'body') fail(`Tab put the focus on the page's body (${path.join(' > ')})`);
+        if (now === id) return path;
+      }
+      fail(`Tab never reached "${id}": ${path.join(' > ')}`);
+    };
+    await expectFocus('on the first screen', ['play']);
+    await browser.key('Enter');
+    await until('a game', 20, () => browser.evaluate("!document.getElementById('give-up').hidden"));
+    await expectFocus('in a game', ['screen']);
+    const path = await tabTo('sound');
+    await browser.key('Enter');
+    await until('the sound off', 5, () => browser.evaluate("document.getElementById('sound').textContent === 'Sound off'"));
+    await expectFocus('after Sound in a game', ['screen']);
+    await tabTo('sound');
+    await browser.key('Enter');
+    await expectFocus('after Sound again', ['screen']);
+    if (!(await browser.evaluate('Module.durixPage.running'))) fail('Tab ended the game');
+    console.log(`keyboard: Tab reaches Sound in a game (${path.join(' > ')}), Enter uses it, the focus back on the picture`);
+    await browser.key('ArrowRight');
+    await browser.key('Escape');
+    await until('"Continue"', 20, () => browser.evaluate("!document.getElementById('continue').hidden"));
+    await tabTo('continue');
+    await browser.key('Enter');
+    await until('the name', 20, () => browser.evaluate("!document.getElementById('name-form').hidden"));
+    await expectFocus('at the name', ['name']);
+    for (const key of 'Keys') await browser.key(key);
+    await browser.key('Enter');
+    await until('the question', 20, () => browser.evaluate("!document.getElementById('yes').hidden"));
+    await browser.key('Tab');
+    await browser.key('Tab');
+    await sleep(300);
+    if (!(await browser.evaluate("Module.durixPage.running && !document.getElementById('yes').hidden"))) fail('Tab at the question ended the program');
+    await tabTo('more-button');
+    await browser.key('Enter');
+    await until('the sheet "More"', 5, () => browser.evaluate("!document.getElementById('more').hidden"));
+    const first = await focused();
+    if (first === 'body' || !(await browser.evaluate(`!!document.getElementById('${first}').closest('#more')`))) fail(`"More" opened, the focus on "${first}"`);
+    await browser.key('Escape');
+    await until('the sheet closed', 5, () => browser.evaluate("document.getElementById('more').hidden"));
+    await expectFocus('after "More" closed', ['screen', 'more-button']);
+    if (!(await browser.evaluate('Module.durixPage.running'))) fail('Esc on "More" reached the game');
+    console.log('keyboard: Tab at the question leaves the program running; "More" opens and closes by keys');
+    await browser.key('n');
+    await until('the end of the program', 20, () => browser.evaluate('Module.durixPage.ended'));
+    await expectFocus('at the end', ['again']);
+    await browser.key('Enter');
+    await until('a second program', 20, () => browser.evaluate('Module.durixPage.running'));
+    console.log('keyboard: a whole cycle by keys alone, the focus never on the page\'s body');
+  });
+}
+
+// A speaker whose start never settles (a browser without an audio device):
+// the game goes on silent, and the Sound control says so.
+async function silentRun(url) {
+  await withBrowser('a speaker that never starts', async (browser) => {
+    await browser.page('Page.addScriptToEvaluateOnNewDocument', {source:
+      'AudioContext.prototype.resume = function () { return new Promise(() => {}); };'});
+    await setPhone(browser, {width: kPhone.width, height: kPhone.height});
+    await browser.navigate(url);
+    const started = Date.now();
+    await pressPlayIn(browser, true)('play');
+    await until('a game without a speaker', 10, () => browser.evaluate("!document.getElementById('give-up').hidden"));
+    const said = await until('the Sound control\'s word', 5, () => browser.evaluate(
+      "document.getElementById('sound').textContent === 'Sound unavailable' && document.getElementById('sound').textContent"));
+    await tapElement(browser, 'give-up');
+    await until('"Game complete"', 20, () => browser.evaluate("!document.getElementById('continue').hidden"));
+    await tapElement(browser, 'continue');
+    await until('the name', 20, () => browser.evaluate("!document.getElementById('name-form').hidden"));
+    console.log(`speaker: resume() never settles: the game played on silent to the name in ${Date.now() - started} ms, the control says "${said}"`);
   });
 }
 
@@ -571,6 +901,9 @@ async function main() {
     await phoneRun(await serving(), 'phone-sideways', {sideways: true, rotate: true});
     await storageRun(await serving());
     await recordsRun(await serving());
+    await statesRun(await serving());
+    await keyboardRun(await serving());
+    await silentRun(await serving());
     status = 0;
   } catch (error) {
     console.error(`FAIL: ${error.message}`);
@@ -616,10 +949,6 @@ function makeHandlers(browser, seen, pressPlay, run) {
   const {outDir, runDir, touch} = run;
   const shotFile = path.join(outDir, 'canvas.rgba');
   let size = run.size;
-  // The canvas's place on the page, in CSS pixels.
-  const canvasRect = () => browser.evaluate(
-    `(() => { const r = document.getElementById('screen').getBoundingClientRect();
-              return {left: r.left, top: r.top, width: r.width, height: r.height}; })()`);
 
   return {
     'shot-file': async () => `ok ${shotFile}`,
@@ -687,9 +1016,10 @@ function makeHandlers(browser, seen, pressPlay, run) {
     // Game pixel (x, y): the left button as a tap of a finger, the others
     // and the wheel as the mouse's.
     click: async (x, y, button) => {
-      const rect = await canvasRect();
-      const pageX = rect.left + ((Number(x) + 0.5) * rect.width) / kWidth;
-      const pageY = rect.top + ((Number(y) + 0.5) * rect.height) / kHeight;
+      // On whichever canvas shows that pixel: the whole picture, or the board enlarged.
+      const point = await browser.evaluate(`Module.durixPage.pointOf(${Number(x)}, ${Number(y)})`);
+      if (point === null) fail(`the game's pixel (${x}, ${y}) is not shown`);
+      const [pageX, pageY] = point;
       const mouse = {x: pageX, y: pageY, clickCount: 1};
       if (touch && button !== '1') fail(`a touch-only run has no mouse button ${button}`);
       switch (Number(button)) {
@@ -785,6 +1115,7 @@ function makeHandlers(browser, seen, pressPlay, run) {
       fs.mkdirSync(folder, {recursive: true});
       await browser.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: path.resolve(folder)});
       const expected = Buffer.from(await browser.evaluate('Array.from(Module.durixPage.tableBytes() || [])'));
+      await browser.evaluate("document.getElementById('more').hidden && document.getElementById('more-button').click()");
       const rect = await browser.evaluate(
         "(() => { const r = document.getElementById('download').getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()");
       await browser.click(rect[0], rect[1]);

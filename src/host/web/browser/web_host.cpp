@@ -11,6 +11,7 @@
 #include "host/web/browser/web_storage.h"
 #include "host/web/page_controls.h"
 #include "host/web/page_offers.h"
+#include "pc/graphics.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
 #include "pc/render.h"
@@ -76,6 +77,10 @@ class WebHost : public Host {
   bool sounding = false;
   std::int64_t silentSinceUs = 0;  // the timeline's time of the last tone off
   PageControls controlsShown = PageControls::kNone;
+  // A watch's last "Game complete", kept so that the watch ends on that
+  // board rather than on the table of a record's blank names.
+  bool finalKept = false;
+  bool finalFresh = false;  // taken at this "Game complete" already
 };
 
 WebHost host;
@@ -83,6 +88,7 @@ WebHostSettings settings;
 std::uint32_t frame[kScreenWidth * kScreenHeight];
 // The same frame as the canvas takes it: red, green, blue, opacity.
 std::uint8_t canvasPixels[kScreenWidth * kScreenHeight * 4];
+std::uint32_t finalFrame[kScreenWidth * kScreenHeight];
 
 // Converts a rectangle of the frame into the canvas's pixels.
 void ConvertRect(const ScreenRect& r) {
@@ -120,6 +126,8 @@ void WebHost::ShowIfDue(std::int64_t deadline) {
 // delay would put the sound out of step.
 void WebHost::Restart(Playback* watched) {
   watch = watched;
+  finalKept = false;
+  finalFresh = false;
   stopAsked = false;
   fasterAsked = false;
   offers.Start(watch != nullptr ? PageRun::kWatching : PageRun::kPlaying);
@@ -139,7 +147,8 @@ void WebHost::Restart(Playback* watched) {
 }
 
 void WebHost::ShowOffers() {
-  const int now = offers.Offers();
+  const int now = offers.Offers() | offers.Flow() |
+                  (gScreenMode == ScreenMode::kGraphics ? kFlowBoard : kFlowNothing);
   if (now == offered) return;
   offered = now;
   JsShowOffers(now, watch != nullptr ? watch->Pace() : 0);
@@ -151,6 +160,13 @@ void WebHost::EndWatch() {
   for (int i = 0; i < 3; ++i) {
     ShowIfDue(kNoDeadline);
     JsSleep(20);
+  }
+  // Gone on past its last "Game complete" (a whole run's record goes on to
+  // the table and the question): that board again, the last the game showed.
+  if (finalKept && offers.PastGameComplete()) {
+    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) frame[i] = finalFrame[i];
+    ConvertRect({0, 0, kScreenWidth, kScreenHeight});
+    JsShowFrame(canvasPixels, 0, 0, kScreenWidth, kScreenHeight);
   }
   offers.End();
   JsShowControls(static_cast<int>(PageControls::kNone));
@@ -173,6 +189,10 @@ void WebHost::SteerWatch() {
 // waits for; the page hears of a change only.
 void WebHost::OfferControls() {
   const PageControls wanted = offers.Controls(WantedPageControls());
+  const bool complete = watch != nullptr && offers.GameComplete();
+  if (complete && !finalFresh) RenderScreen(finalFrame, RealNowUs());
+  finalKept = finalKept || complete;
+  finalFresh = complete;
   ShowOffers();
   if (wanted == controlsShown) return;
   controlsShown = wanted;
@@ -346,6 +366,11 @@ void ShowProgramEnd(int status, const char* text) {
   JsShowControls(static_cast<int>(PageControls::kNone));
   host.ShowOffers();
   JsProgramEnded(status, text);
+}
+
+void ShowRecordOpen(bool open) {
+  host.offers.RecordOpen(open);
+  host.ShowOffers();
 }
 
 void ShowWatchEnd() {

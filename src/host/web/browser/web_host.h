@@ -34,6 +34,9 @@ void StartProgramScreen(Playback* watch);
 // the page, whose last picture stays, with a button to start again.
 void ShowProgramEnd(int status, const char* text);
 
+// A record is open to watch (or put away): the page offers what goes with it.
+void ShowRecordOpen(bool open);
+
 // The record has played (or the player stopped it): the page offers it again
 // or a game of the player's own. Never returns: the game has no way out of
 // its waits but the end of the program, so the page starts the next run

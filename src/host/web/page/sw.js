@@ -3,17 +3,24 @@
 // new build is a new worker (this file carries the build's version): it
 // fetches the new files beside the old and takes over once no page of the old
 // build is open, then drops the old cache.
+//
+// The files come from the browser's own cache where the page has just loaded
+// them (force-cache): a first visit moves each of them once. The larger icon
+// is the browser's to fetch when it installs the page; it is kept once seen.
 'use strict';
 
 const kVersion = '@DURIX_WEB_VERSION@';
 const kCache = 'durix-' + kVersion;
 const kFiles = [
-  './', 'index.html', 'index.js', 'index.wasm', 'speaker.js', 'manifest.webmanifest',
-  'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'sw.js',
+  './', 'index.js', 'index.wasm', 'speaker.js', 'manifest.webmanifest', 'icon-192.png', 'board.png',
 ];
+const kLater = ['index.html', 'icon-maskable-512.png'];
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(kCache).then((cache) => cache.addAll(kFiles)));
+  event.waitUntil((async () => {
+    const cache = await caches.open(kCache);
+    await cache.addAll(kFiles.map((file) => new Request(file, {cache: 'force-cache'})));
+  })());
 });
 
 self.addEventListener('activate', (event) => {
@@ -26,12 +33,16 @@ self.addEventListener('activate', (event) => {
 });
 
 // The kept files first (the page's address may carry a query, ?capture);
-// anything else from the network.
+// anything else from the network, the page's own files kept as they come.
 self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') return;
   event.respondWith((async () => {
     const cache = await caches.open(kCache);
     const kept = await cache.match(event.request, {ignoreSearch: true});
-    return kept || fetch(event.request);
+    if (kept) return kept;
+    const response = await fetch(event.request);
+    const file = new URL(event.request.url).pathname.split('/').pop();
+    if (response.ok && kLater.includes(file)) await cache.put(file, response.clone());
+    return response;
   })());
 });
