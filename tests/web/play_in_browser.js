@@ -600,7 +600,7 @@ async function recordsRun(url) {
     }
     await until('the end of the whole run\'s watch', 120, () => browser.evaluate("!document.getElementById('watch-again').hidden"));
     const cells = await browser.evaluate(`(() => {
-      const copy = new OffscreenCanvas(640, 480).getContext('2d');
+      const copy = new OffscreenCanvas(640, 480).getContext('2d', {willReadFrequently: true});
       const screen = document.getElementById('screen');
       copy.drawImage(screen, 0, 0, screen.width, screen.height, 0, 0, 640, 480);
       // The middle of the faces of cells (1, 1) and (8, 8), and the counters' bars.
@@ -675,6 +675,23 @@ async function sweep(browser, state, table, dir) {
   await setSize(browser, kPhone.width, kPhone.height, kPhone.ratio);
 }
 
+// A table of ten results of -1000 through the page's picker, so that any
+// score earns a place and the name is asked.
+async function seedTable(browser, dir) {
+  const seed = Buffer.alloc(110);
+  for (let i = 0; i < 10; ++i) {
+    seed[i * 11] = 3;
+    seed.write('Old', i * 11 + 1);
+    seed.writeInt16LE(-1000, i * 11 + 9);
+  }
+  const seedFile = path.join(dir, 'seed.RES');
+  fs.writeFileSync(seedFile, seed);
+  const {root} = await browser.page('DOM.getDocument');
+  const {nodeId} = await browser.page('DOM.querySelector', {nodeId: root.nodeId, selector: '#load-file'});
+  await browser.page('DOM.setFileInputFiles', {nodeId, files: [path.resolve(seedFile)]});
+  await until('the table loaded', 10, () => browser.evaluate('(Module.durixPage.tableBytes() || []).length === 110'));
+}
+
 const kGameStates = ['in a game', 'Game complete', 'shared', 'the name', 'the question'];
 const kBoardStates = ['in a game', 'Game complete', 'shared'];
 
@@ -718,6 +735,7 @@ async function statesRun(url) {
     await at('before Play');
     await pressPlayIn(browser, true)('play');
     await until('a game', 20, () => shown('give-up'));
+    await seedTable(browser, dir);
     await at('in a game');
     await tapElement(browser, 'give-up');
     await until('"Continue" at "Game complete"', 20, () => shown('continue'));
@@ -750,10 +768,20 @@ async function statesRun(url) {
     await until('the question', 20, () => shown('yes'));
     await at('the question');
     checkOneSize(table);
+    // The next game: the line about the last one's link has gone.
+    await tapElement(browser, 'yes');
+    await until('the next game', 20, () => shown('give-up'));
+    if (await shown('record-line')) fail('the line about the link stays in the next game');
+    await tapElement(browser, 'give-up');
+    await until('"Continue"', 20, () => shown('continue'));
+    await tapElement(browser, 'continue');
+    await until('the name', 20, () => shown('name-form'));
+    await browser.page('Input.insertText', {text: 'Next'});
+    await tapElement(browser, 'name-done');
+    await until('the question', 20, () => shown('no'));
     await tapElement(browser, 'no');
     await until('the end of the program', 20, () => browser.evaluate('Module.durixPage.ended'));
     await at('program ended');
-    if (await shown('record-line')) fail('the line about the link stays after the game');
     await browser.navigate('about:blank');
     await browser.navigate(link);
     await at('link opened');
@@ -809,14 +837,15 @@ async function keyboardRun(url) {
     await expectFocus('on the first screen', ['play']);
     await browser.key('Enter');
     await until('a game', 20, () => browser.evaluate("!document.getElementById('give-up').hidden"));
-    await expectFocus('in a game', ['screen']);
+    await expectFocus('in a game', ['screen', 'zoom-board']);
+    await seedTable(browser, outDir);
     const path = await tabTo('sound');
     await browser.key('Enter');
     await until('the sound off', 5, () => browser.evaluate("document.getElementById('sound').textContent === 'Sound off'"));
-    await expectFocus('after Sound in a game', ['screen']);
+    await expectFocus('after Sound in a game', ['screen', 'zoom-board']);
     await tabTo('sound');
     await browser.key('Enter');
-    await expectFocus('after Sound again', ['screen']);
+    await expectFocus('after Sound again', ['screen', 'zoom-board']);
     if (!(await browser.evaluate('Module.durixPage.running'))) fail('Tab ended the game');
     console.log(`keyboard: Tab reaches Sound in a game (${path.join(' > ')}), Enter uses it, the focus back on the picture`);
     await browser.key('ArrowRight');
@@ -863,6 +892,7 @@ async function silentRun(url) {
     const started = Date.now();
     await pressPlayIn(browser, true)('play');
     await until('a game without a speaker', 10, () => browser.evaluate("!document.getElementById('give-up').hidden"));
+    await seedTable(browser, outDir);
     const said = await until('the Sound control\'s word', 5, () => browser.evaluate(
       "document.getElementById('sound').textContent === 'Sound unavailable' && document.getElementById('sound').textContent"));
     await tapElement(browser, 'give-up');
@@ -896,14 +926,18 @@ async function main() {
       };
       return started.url;
     };
-    await desktopRun(await serving());
-    await phoneRun(await serving(), 'phone-upright', {sideways: false, rotate: false});
-    await phoneRun(await serving(), 'phone-sideways', {sideways: true, rotate: true});
-    await storageRun(await serving());
-    await recordsRun(await serving());
-    await statesRun(await serving());
-    await keyboardRun(await serving());
-    await silentRun(await serving());
+    // DURIX_WEB_RUNS=states,keyboard runs only those (while working on them).
+    const runs = [
+      ['desktop', (url) => desktopRun(url)],
+      ['upright', (url) => phoneRun(url, 'phone-upright', {sideways: false, rotate: false})],
+      ['sideways', (url) => phoneRun(url, 'phone-sideways', {sideways: true, rotate: true})],
+      ['storage', storageRun], ['records', recordsRun], ['states', statesRun], ['keyboard', keyboardRun],
+      ['silent', silentRun],
+    ];
+    const only = process.env.DURIX_WEB_RUNS ? process.env.DURIX_WEB_RUNS.split(',') : null;
+    for (const [name, run] of runs) {
+      if (!only || only.includes(name)) await run(await serving());
+    }
     status = 0;
   } catch (error) {
     console.error(`FAIL: ${error.message}`);

@@ -123,7 +123,7 @@ Module.durixPage = (() => {
     const resolve = playPressed;
     playPressed = null;
     resolve(watching ? 1 : 0);
-    el.screen.focus({preventScroll: true});
+    page.focusPicture();
   }
   page.startNow = () => {
     page.playPressedMs = performance.now();
@@ -168,7 +168,7 @@ Module.durixPage = (() => {
   el.play.addEventListener('click', () => {
     if (page.running) {
       page.showWelcome(false);
-      el.screen.focus({preventScroll: true});
+      page.focusPicture();
       return;
     }
     play(el.play);

@@ -38,7 +38,7 @@
       if (page.controls === kControlName) {
         el.name.focus();
       } else {
-        el.screen.focus({preventScroll: true});
+        page.focusPicture();
       }
       return;
     }
@@ -50,7 +50,7 @@
     if (next) {
       next.focus();
     } else {
-      el.screen.focus({preventScroll: true});
+      page.focusPicture();
     }
   };
 

@@ -31,6 +31,10 @@
   const kMessage = [196, 12, 332, 36];
   const kBoard = [140, 52, 348, 264];
   const kPrompt = [224, 320, 352, 64];
+  // A cell of the board (its pitch, in the game's pixels), and the size a
+  // finger wants one to be, in CSS pixels.
+  const kCellWidth = 42;
+  const kFingerCell = 40;
   // The enlarged parts: at most this many times the game's pixels.
   const kLargestPanelScale = 2;
 
@@ -136,6 +140,11 @@
             rect.top + ((y - area[1] + 0.5) * rect.height) / area[3]];
   };
 
+  // The keys go to the game from the picture: whichever canvas shows the board.
+  page.focusPicture = () => {
+    (canvas.hidden ? el.zoomBoard : canvas).focus({preventScroll: true});
+  };
+
   page.toggleFullscreen = () => {
     if (document.fullscreenElement) {
       document.exitFullscreen().catch(() => {});
@@ -215,7 +224,7 @@
     const messageTop = top + panels.height / ratio + kGap;
     placed.message = placePart(el.zoomMessage, kMessage, message, ratio, left + (width - message.width / ratio) / 2, messageTop);
     placed.board = placePart(el.zoomBoard, kBoard, board, ratio, boardLeft, messageTop + message.height / ratio + kGap);
-    placed.cell = {width: (42 * board.width) / kBoard[2] / ratio, height: (32 * board.height) / kBoard[3] / ratio};
+    placed.cell = {width: (kCellWidth * board.width) / kBoard[2] / ratio, height: (32 * board.height) / kBoard[3] / ratio};
     return placed;
   }
 
@@ -272,7 +281,8 @@
 
     // The board larger, where the phone is upright and the board is shown;
     // the prompt's lines, where the keyboard leaves the whole picture small.
-    const upright = useBelow && height > width;
+    // (Only where the whole picture's cells are smaller than a finger wants.)
+    const upright = useBelow && height > width && (cssWidth * kCellWidth) / kWidth < kFingerCell;
     const boardShown = page.offers >= 0 && (page.offers & kFlowBoard) !== 0;
     let zoomed = null;
     el.view.hidden = !(upright && boardShown);
@@ -287,7 +297,9 @@
     for (const c of zoomCanvases) {
       if (!parts.some((p) => p.canvas === c)) c.hidden = true;
     }
+    const hadFocus = document.activeElement === canvas || document.activeElement === el.zoomBoard;
     canvas.hidden = zoomed !== null;
+    if (hadFocus) page.focusPicture();
     const backing = chosen.whole ? chosen.factor : Math.max(1, Math.floor(chosen.scale));
     canvas.style.width = cssWidth + 'px';
     canvas.style.height = cssHeight + 'px';
