@@ -30,6 +30,7 @@ const fs = require('fs');
 const path = require('path');
 const readline = require('readline');
 const {Browser, serve, watchConsole} = require('./browser.js');
+const {Firefox, nullSink} = require('./firefox.js');
 
 const [pageDir, playerBinary, soundCompare, recordTranscript, outDir] = process.argv.slice(2);
 if (!outDir) {
@@ -736,6 +737,9 @@ async function statesRun(url) {
     await pressPlayIn(browser, true)('play');
     await until('a game', 20, () => shown('give-up'));
     await seedTable(browser, dir);
+    // The opening's discs, counters and panels drawn.
+    await until('the counters', 20, () => browser.evaluate('Module.durixPage.framesShown > 20'));
+    await sleep(2500);
     await at('in a game');
     await tapElement(browser, 'give-up');
     await until('"Continue" at "Game complete"', 20, () => shown('continue'));
@@ -787,6 +791,8 @@ async function statesRun(url) {
     await at('link opened');
     await pressPlayIn(browser, true)('play');
     await until('the watch', 20, () => shown('faster'));
+    await until('the watched board', 20, () => browser.evaluate('(Module.durixPage.offers & 1024) !== 0'));
+    await sleep(1500);
     await at('watching');
     await tapElement(browser, 'stop');
     await until('the watch over', 20, () => shown('watch-again'));
@@ -903,6 +909,68 @@ async function silentRun(url) {
   });
 }
 
+// --- A second browser engine -------------------------------------------------
+
+// A whole cycle in Firefox ESR, by mouse and keys through WebDriver BiDi:
+// Play, a game given up, "Continue", the name when asked, "y", a second game
+// left by a key, "n", the program's end with its text on the console. With
+// an audio device (a PulseAudio null sink) the speaker plays the opening's
+// tunes; without one it never starts, and the game goes on silent.
+async function firefoxRun(url, {audio}) {
+  const what = `Firefox ESR ${audio ? 'with a null sink' : 'without an audio device'}`;
+  const sink = audio ? await nullSink() : null;
+  const browser = await Firefox.launch({audio: sink && sink.address});
+  try {
+    const shown = (id) => browser.evaluate(`!document.getElementById('${id}').hidden`);
+    const clickOn = async (id) => {
+      const r = await until(`"${id}"`, 20, () => browser.evaluate(`(() => { const e = document.getElementById('${id}');
+        if (e.hidden || e.offsetParent === null) return null; const r = e.getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()`));
+      await browser.click(r[0], r[1]);
+    };
+    const started = Date.now();
+    await browser.navigate(url + '?capture');
+    await clickOn('play');
+    await until('a game', 20, () => shown('give-up'));
+    if (audio) {
+      const loud = await until('the opening\'s tunes from the worklet', 20, () => browser.evaluate(`(() => {
+        let loud = 0;
+        for (const chunk of Module.durixPage.captured) for (const v of chunk) if (v !== 0) ++loud;
+        return document.getElementById('sound').textContent === 'Sound on' && loud > 0 ? [loud, Module.durixPage.sampleRate()] : null; })()`));
+      console.log(`${what}: the speaker plays, ${loud[0]} samples of the opening's tunes at ${loud[1]} Hz`);
+    } else {
+      await until('"Sound unavailable"', 5, () => browser.evaluate("document.getElementById('sound').textContent === 'Sound unavailable'"));
+      console.log(`${what}: the speaker never started; the game goes on silent, the control says "Sound unavailable"`);
+    }
+    await browser.key('ArrowRight');
+    await browser.key('Escape');
+    await until('"Continue"', 20, () => shown('continue'));
+    await clickOn('continue');
+    const answer = async (key) => {
+      await until('the name or the question', 20, async () => (await shown('name-form')) || (await shown('yes')));
+      if (await shown('name-form')) {
+        for (const k of 'Fox') await browser.key(k);
+        await browser.key('Enter');
+        await until('the question', 20, () => shown('yes'));
+      }
+      await browser.key(key);
+    };
+    await answer('y');
+    await until('the second game', 20, () => browser.evaluate("!document.getElementById('give-up').hidden && Module.durixPage.running"));
+    await browser.key('Escape');
+    await until('"Continue"', 20, () => shown('continue'));
+    await browser.key('Enter');
+    await answer('n');
+    await until('the end of the program', 20, () => browser.evaluate("Module.durixPage.ended && !document.getElementById('again').hidden"));
+    const last = browser.logs[browser.logs.length - 1] || '';
+    if (!/Tray again \(y\/n\) \?/.test(last)) fail(`${what}: the console's last text is "${last.slice(0, 200)}"`);
+    if (browser.problems.length > 0) fail(`${what}: the browser's console:\n  ${browser.problems.join('\n  ')}`);
+    console.log(`${what}: a whole cycle (two games, the question twice, the program's end) in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+  } finally {
+    await browser.close();
+    if (sink) sink.stop();
+  }
+}
+
 let stopServer = () => {};
 
 async function main() {
@@ -933,6 +1001,8 @@ async function main() {
       ['sideways', (url) => phoneRun(url, 'phone-sideways', {sideways: true, rotate: true})],
       ['storage', storageRun], ['records', recordsRun], ['states', statesRun], ['keyboard', keyboardRun],
       ['silent', silentRun],
+      ['firefox-audio', (url) => firefoxRun(url, {audio: true})],
+      ['firefox-silent', (url) => firefoxRun(url, {audio: false})],
     ];
     const only = process.env.DURIX_WEB_RUNS ? process.env.DURIX_WEB_RUNS.split(',') : null;
     for (const [name, run] of runs) {

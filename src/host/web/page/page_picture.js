@@ -218,6 +218,9 @@
     const message = picture(boardWide, kMessage[3] * scale, ratio, kMessage, Infinity, 1);
     const panels = picture((boardWide - kGap) / 2, panelsHigh, ratio, kLeftPanel, kLargestPanelScale);
     const boardLeft = left + (width - boardWide) / 2;
+    // The parts together in the middle of the room.
+    const block = (panels.height + message.height + board.height) / ratio + 2 * kGap;
+    top += Math.max(0, (height - block) / 2);
     const placed = {};
     placed.left = placePart(el.zoomLeft, kLeftPanel, panels, ratio, boardLeft, top);
     placed.right = placePart(el.zoomRight, kRightPanel, panels, ratio, boardLeft + boardWide - panels.width / ratio, top);
@@ -246,6 +249,7 @@
     }
 
     panel.className = 'below';
+    panel.style.height = '';
     panel.style.width = Math.max(0, width - 2 * kGap) + 'px';
     const belowHeight = panel.offsetHeight;
     panel.className = 'beside';
@@ -274,7 +278,9 @@
       top = snap((height - cssHeight) / 2, ratio);
       left = snap((width - cssWidth - kGap - besideWidth) / 2, ratio);
       panelLeft = left + cssWidth + kGap;
-      panelTop = Math.max(kGap, (height - panel.offsetHeight) / 2);
+      // As high as the screen: the lines under the controls take the rest.
+      panel.style.height = Math.max(0, height - 2 * kGap) + 'px';
+      panelTop = kGap;
     }
     panel.style.left = panelLeft + 'px';
     panel.style.top = panelTop + 'px';
