@@ -909,6 +909,74 @@ async function silentRun(url) {
   });
 }
 
+// --- A first visit ----------------------------------------------------------
+
+// Serves the page as a static host does, gzipped (-9) where the browser takes
+// it, each response counted: which file, how many bytes moved.
+function countingServer(folder) {
+  const http = require('http');
+  const zlib = require('zlib');
+  const moved = [];
+  const server = http.createServer((request, response) => {
+    let name = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    if (name.endsWith('/')) name += 'index.html';
+    const file = path.join(folder, path.normalize(name));
+    if (!file.startsWith(folder + path.sep) || !fs.existsSync(file)) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    const bytes = fs.readFileSync(file);
+    const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
+                   '.webmanifest': 'application/manifest+json'};
+    const tag = `"${require('crypto').createHash('sha256').update(bytes).digest('hex').slice(0, 16)}"`;
+    const headers = {'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache', ETag: tag};
+    if (request.headers['if-none-match'] === tag) {
+      moved.push({name, bytes: 0, revalidated: true});
+      response.writeHead(304, headers);
+      response.end();
+      return;
+    }
+    const gzip = /\bgzip\b/.test(request.headers['accept-encoding'] || '') && !/\.png$/.test(name);
+    const body = gzip ? zlib.gzipSync(bytes, {level: 9}) : bytes;
+    if (gzip) headers['Content-Encoding'] = 'gzip';
+    headers['Content-Length'] = body.length;
+    moved.push({name, bytes: body.length});
+    response.writeHead(200, headers);
+    response.end(body);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () =>
+    resolve({server, moved, url: `http://127.0.0.1:${server.address().port}/`})));
+}
+
+// A first visit: the page loads, a game starts, the service worker keeps the
+// page's files; everything that moved, gzipped, within 130 KB, each file once.
+const kFirstVisitLimit = 130 * 1024;
+async function firstVisitRun() {
+  const {server, moved, url} = await countingServer(path.resolve(pageDir));
+  try {
+    await withBrowser('a first visit', async (browser) => {
+      await setPhone(browser, {width: kPhone.width, height: kPhone.height});
+      await browser.navigate(url);
+      await pressPlayIn(browser, true)('play');
+      await until('a game', 20, () => browser.evaluate("!document.getElementById('give-up').hidden"));
+      await until('the service worker in control', 20, () => browser.evaluate(
+        'navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)'));
+      await sleep(1500);
+      const total = moved.reduce((sum, m) => sum + m.bytes, 0);
+      const byFile = new Map();
+      for (const m of moved) byFile.set(m.name, [...(byFile.get(m.name) || []), m.bytes]);
+      const lines = [...byFile].map(([name, sizes]) => `${name} ${sizes.map((b) => (b / 1024).toFixed(1)).join(' + ')} KB`);
+      console.log(`first visit: ${(total / 1024).toFixed(1)} KB moved in all: ${lines.join(', ')}`);
+      const twice = [...byFile].filter(([, sizes]) => sizes.filter((b) => b > 0).length > 1).map(([name]) => name);
+      if (twice.length > 0) fail(`a first visit moved ${twice.join(', ')} more than once`);
+      if (total > kFirstVisitLimit) fail(`a first visit moved ${(total / 1024).toFixed(1)} KB, more than ${kFirstVisitLimit / 1024} KB`);
+    });
+  } finally {
+    server.close();
+  }
+}
+
 // --- A second browser engine -------------------------------------------------
 
 // A whole cycle in Firefox ESR, by mouse and keys through WebDriver BiDi:
@@ -1001,6 +1069,7 @@ async function main() {
       ['sideways', (url) => phoneRun(url, 'phone-sideways', {sideways: true, rotate: true})],
       ['storage', storageRun], ['records', recordsRun], ['states', statesRun], ['keyboard', keyboardRun],
       ['silent', silentRun],
+      ['first-visit', () => firstVisitRun()],
       ['firefox-audio', (url) => firefoxRun(url, {audio: true})],
       ['firefox-silent', (url) => firefoxRun(url, {audio: false})],
     ];
