@@ -411,7 +411,7 @@ async function checkFit(browser, what) {
   }
   if (fit.zoomed) {
     const z = last.zoomed;
-    const cell = z.cell ? `, a cell ${z.cell.width.toFixed(1)} x ${z.cell.height.toFixed(1)}` : ', the prompt\'s lines';
+    const cell = z.cell ? `, a cell ${z.cell.width.toFixed(1)} x ${z.cell.height.toFixed(1)}` : z.text ? ', the console\'s text' : ', the prompt\'s lines';
     console.log(`fit: ${what}: ${view[0]} x ${view[1]} @${ratio}: parts of the picture enlarged${cell}`);
     return fit;
   }
@@ -664,7 +664,7 @@ async function sweep(browser, state, table, dir) {
       picture: last.picture ? `${last.picture.width.toFixed(1)}x${last.picture.height.toFixed(1)}` : '',
       board: board ? `${board.width.toFixed(1)}x${board.height.toFixed(1)}` : '',
       cell: last.zoomed && last.zoomed.cell ? last.zoomed.cell : null,
-      view: last.layout === 'welcome' ? 'first screen' : last.zoomed ? (board ? 'board larger' : 'prompt larger') : `whole, ${last.layout}`,
+      view: last.layout === 'welcome' ? 'first screen' : last.zoomed ? (board ? 'board larger' : last.zoomed.text ? 'text larger' : 'prompt larger') : `whole, ${last.layout}`,
     };
     if (kShotSizes.includes(key)) {
       const {data} = await browser.page('Page.captureScreenshot', {format: 'png'});

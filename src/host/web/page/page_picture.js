@@ -25,12 +25,15 @@
   const kWholeEnough = 0.9;
   // Parts of the game's picture, in its pixels [x, y, width, height]: the
   // side panels with their counters, the line of the game's messages, the
-  // board with its raised edges, and the console's lines of the name's prompt.
+  // board with its raised edges, the console's lines of the name's prompt,
+  // and the console's columns 27 to 70 that the table, the name and the
+  // question use.
   const kLeftPanel = [18, 9, 92, 35];
   const kRightPanel = [527, 9, 92, 35];
   const kMessage = [196, 12, 332, 36];
   const kBoard = [140, 52, 348, 264];
   const kPrompt = [224, 320, 352, 64];
+  const kConsoleText = [208, 40, 352, 400];
   // A cell of the board (its pitch, in the game's pixels), and the size a
   // finger wants one to be, in CSS pixels.
   const kCellWidth = 42;
@@ -286,19 +289,28 @@
     panel.style.top = panelTop + 'px';
 
     // The board larger, where the phone is upright and the board is shown;
-    // the prompt's lines, where the keyboard leaves the whole picture small.
-    // (Only where the whole picture's cells are smaller than a finger wants.)
+    // the console's lines larger there when it shows text (the table, the
+    // name, the question); the prompt's lines, where the keyboard leaves the
+    // whole picture small. (Only where the whole picture's cells are smaller
+    // than a finger wants.)
     const upright = useBelow && height > width && (cssWidth * kCellWidth) / kWidth < kFingerCell;
     const boardShown = page.offers >= 0 && (page.offers & kFlowBoard) !== 0;
+    const textShown = !boardShown && page.image !== null;
     let zoomed = null;
-    el.view.hidden = !(upright && boardShown);
-    el.view.textContent = page.boardLarger ? 'Whole picture' : 'Larger board';
+    el.view.hidden = !(upright && (boardShown || textShown));
+    el.view.textContent = page.boardLarger ? 'Whole picture' : 'Larger view';
     el.view.setAttribute('aria-pressed', String(!page.boardLarger));
-    if (upright && boardShown && page.boardLarger) {
+    const larger = (area) => {
+      const shown = picture(room[0], room[1], ratio, area, Infinity, 1);
+      return shown.scale > chosen.scale * 1.3 ? shown : null;
+    };
+    let text = null;
+    if (page.controls === kControlName && cssWidth < 0.75 * room[0] && (text = larger(kPrompt))) {
+      zoomed = {prompt: placePart(el.zoomBoard, kPrompt, text, ratio, (width - text.width / ratio) / 2, top)};
+    } else if (upright && boardShown && page.boardLarger) {
       zoomed = placeBoard([room[0], room[1]], ratio, kGap, top, chosen.scale);
-    } else if (page.controls === kControlName && cssWidth < 0.75 * room[0]) {
-      const prompt = picture(room[0], room[1], ratio, kPrompt);
-      zoomed = {prompt: placePart(el.zoomBoard, kPrompt, prompt, ratio, (width - prompt.width / ratio) / 2, top)};
+    } else if (upright && textShown && page.boardLarger && (text = larger(kConsoleText))) {
+      zoomed = {text: placePart(el.zoomBoard, kConsoleText, text, ratio, (width - text.width / ratio) / 2, top)};
     }
     for (const c of zoomCanvases) {
       if (!parts.some((p) => p.canvas === c)) c.hidden = true;
