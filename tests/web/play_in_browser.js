@@ -1189,8 +1189,10 @@ function makeHandlers(browser, seen, pressPlay, run) {
     // Game pixel (x, y): the left button as a tap of a finger, the others
     // and the wheel as the mouse's.
     click: async (x, y, button) => {
-      // On whichever canvas shows that pixel: the whole picture, or the board enlarged.
-      const point = await browser.evaluate(`Module.durixPage.pointOf(${Number(x)}, ${Number(y)})`);
+      // On whichever canvas shows that pixel: the whole picture, or a part of
+      // it enlarged. A pixel no part shows (a click that must do nothing, at
+      // the name or the question) goes to the nearest one shown.
+      const point = await browser.evaluate(`Module.durixPage.pointOf(${Number(x)}, ${Number(y)}, true)`);
       if (point === null) fail(`the game's pixel (${x}, ${y}) is not shown`);
       const [pageX, pageY] = point;
       const mouse = {x: pageX, y: pageY, clickCount: 1};

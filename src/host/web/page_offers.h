@@ -54,6 +54,7 @@ class PageOffers {
   // watch, and until the player chooses a game of their own nothing offered
   // touches the browser's storage.
   void RecordOpen(bool open);
+  bool RecordIsOpen() const { return recordOpen; }
   int Offers() const;
   int Flow() const;
   // "Game complete" stands (in a watch too): the game's final board is on

@@ -349,9 +349,9 @@ bool WaitForPlay() {
   // Before the first run, and between runs, the page offers what it has.
   if (host.offers.Run() != PageRun::kEnded) host.offers.Start(PageRun::kWaiting);
   host.ShowOffers();
-  // The page gives no table while a record is open to watch: a watch reads
-  // none of the browser's storage. A player who plays instead gets it then.
-  PutStoredFile();
+  // No table from the browser's storage while a record is open to watch: a
+  // watch reads none of it. A player who plays instead gets it then.
+  if (!host.offers.RecordIsOpen()) PutStoredFile();
   if (JsWaitForPlay() == 1) return true;
   PutStoredFile();
   return false;

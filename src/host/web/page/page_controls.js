@@ -238,7 +238,7 @@
     el.faster.hidden = !has(kOfferFaster);
     el.stop.hidden = !has(kOfferStop);
     el.watchAgain.hidden = !has(kOfferWatchAgain);
-    el.playOwn.hidden = !has(kOfferPlayOwn) || !el.again.hidden || !el.welcome.hidden;
+    el.playOwn.hidden = !has(kOfferPlayOwn) || !el.welcome.hidden;
     el.welcomeOwn.hidden = !has(kOfferPlayOwn) || page.running;
     el.openRecord.hidden = !has(kOfferOpenRecord);
     el.download.hidden = el.load.hidden = !has(kOfferTable);

@@ -132,9 +132,16 @@
   };
 
   // Where the game's pixel (x, y) is on the page, in CSS pixels, on whichever
-  // canvas shows it (tests tap there); null when none does.
-  page.pointOf = (x, y) => {
-    const part = parts.find(({area: a}) => x >= a[0] && x < a[0] + a[2] && y >= a[1] && y < a[1] + a[3]);
+  // canvas shows it (tests tap there); null when none does, or with nearest
+  // the nearest pixel shown of the largest part.
+  page.pointOf = (x, y, nearest) => {
+    let part = parts.find(({area: a}) => x >= a[0] && x < a[0] + a[2] && y >= a[1] && y < a[1] + a[3]);
+    if (!part && nearest && parts.length > 0) {
+      part = parts.reduce((a, b) => (b.area[2] * b.area[3] > a.area[2] * a.area[3] ? b : a));
+      const a = part.area;
+      x = Math.max(a[0], Math.min(a[0] + a[2] - 1, x));
+      y = Math.max(a[1], Math.min(a[1] + a[3] - 1, y));
+    }
     const target = part ? part.canvas : canvas.hidden ? null : canvas;
     if (target === null) return null;
     const area = part ? part.area : [0, 0, kWidth, kHeight];

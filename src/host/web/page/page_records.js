@@ -22,8 +22,10 @@
   }
 
   // --- Storage -------------------------------------------------------------
-  // Nothing of it is read or written while a record is open or watched: a
-  // record brings its own tables, and the page opened on a link reads none.
+  // The program asks for the table and writes it only outside a watch (it
+  // decides: a record brings its own tables). The page's own settings keep
+  // the same rule: not read or written while a record is open or watched,
+  // so that a page opened on a link reads none of the browser's storage.
   const storing = () => !page.recordOpen;
   const kStorageKey = 'durix-results';
   const kSettingsKey = 'durix-settings';
@@ -81,7 +83,6 @@
   const kDamaged = 'The results table kept in this browser was damaged: it starts anew.';
   let tableRefused = false;
   page.readStored = (out, size) => {
-    if (!storing()) return 0;
     let text = null;
     try {
       text = localStorage.getItem(kStorageKey);
@@ -96,7 +97,6 @@
   };
   let persistAsked = false;
   page.writeStored = (text) => {
-    if (!storing()) return;
     try {
       localStorage.setItem(kStorageKey, text);
     } catch (e) {
