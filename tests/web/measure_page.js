@@ -85,6 +85,9 @@ async function viewportTable(url) {
     for (const [name, width, height, ratio, mobile] of kScreens) {
       await browser.page('Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor: ratio, mobile});
       await browser.navigate(url);
+      // The picture shows once Play is pressed (the first screen before it).
+      await browser.evaluate("document.getElementById('play').click()");
+      await until(() => browser.evaluate('durixFit.last().picture !== null && Module.durixPage.running'), 20);
       const fit = await browser.evaluate('durixFit.last()');
       const p = fit.picture;
       const rule = fit.whole ? `whole factor ${fit.factor}` : `sharp ${fit.scale.toFixed(2)} (from ${fit.factor})`;
