@@ -187,6 +187,7 @@ Module.durixPage = (() => {
     console.log(text);
     el.final.textContent = status === 0 ? text : 'The game stopped: its table could not be kept.';
     page.ended = true;
+    page.showRow();
   };
 
   Module.onRuntimeInitialized = () => {

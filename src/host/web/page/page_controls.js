@@ -216,6 +216,7 @@
   // --- What the page offers ------------------------------------------------
   // The game's own row: what the game waits for, and beside "Continue" and
   // the run's end, "Share this game".
+  page.showRow = showRow;
   function showRow() {
     const atRest = !page.running;
     el.continue.hidden = !has(kFlowContinue) || page.controls !== 0;
