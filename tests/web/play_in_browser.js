@@ -892,6 +892,7 @@ async function keyboardRun(url) {
 async function silentRun(url) {
   await withBrowser('a speaker that never starts', async (browser) => {
     await browser.page('Page.addScriptToEvaluateOnNewDocument', {source:
+      'AudioContext.prototype.realResume = AudioContext.prototype.resume;' +
       'AudioContext.prototype.resume = function () { return new Promise(() => {}); };'});
     await setPhone(browser, {width: kPhone.width, height: kPhone.height});
     await browser.navigate(url);
@@ -906,6 +907,14 @@ async function silentRun(url) {
     await tapElement(browser, 'continue');
     await until('the name', 20, () => browser.evaluate("!document.getElementById('name-form').hidden"));
     console.log(`speaker: resume() never settles: the game played on silent to the name in ${Date.now() - started} ms, the control says "${said}"`);
+    // The speaker can start now: the next press of a control tries again
+    // (once the try of the last press has given up).
+    await sleep(1200);
+    await browser.evaluate('AudioContext.prototype.resume = AudioContext.prototype.realResume');
+    await tapElement(browser, 'sound');
+    await until('the speaker started by the next press', 10, () => browser.evaluate(
+      "document.getElementById('sound').textContent === 'Sound on' && Module.durixPage.audio !== null"));
+    console.log('speaker: started by the player\'s next press, the control says "Sound on"');
   });
 }
 
