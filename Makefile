@@ -31,11 +31,12 @@ run: all
 # Any later install (cpack's too) rewrites CMake's install_manifest.txt, which
 # leaves DESTDIR out, so the list of what this one installed, below DESTDIR, is
 # kept apart for uninstall. Into /usr/local this takes root (sudo make
-# install); whatever root made or wrote in the build folder is then handed to
-# the owner of the source tree, so that the owner's later builds (make deb) can
-# write there again.
-GIVE_BUILD_BACK = if [ "$$(id -u)" -eq 0 ] && [ -d $(BUILD) ]; then \
-	  chown -R -h --reference=$(CURDIR) $(BUILD); fi
+# install); whatever root made or wrote in the build folder (build/, for the
+# usual relative one) is then handed to the owner of the source tree, so that
+# the owner's later builds (make deb, make dist) can write there again.
+BUILD_TOP = $(if $(filter /%,$(BUILD)),$(BUILD),$(firstword $(subst /, ,$(BUILD))))
+GIVE_BUILD_BACK = if [ "$$(id -u)" -eq 0 ] && [ -d $(BUILD_TOP) ]; then \
+	  chown -R -h --reference=$(CURDIR) $(BUILD_TOP); fi
 install:
 	@status=0; \
 	$(MAKE) --no-print-directory all || status=$$?; \
