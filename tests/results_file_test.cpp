@@ -384,9 +384,106 @@ TEST_F(ResultsFileTest, TheNewFileIsCreatedExclusivelyUnderAFreshName) {
   EXPECT_NE(fs.tempNames[0], fs.tempNames[1]);
   for (std::size_t i = 0; i < fs.tempNames.size(); ++i) {
     EXPECT_EQ(fs.tempNames[i].size(), std::strlen("DURIX.RES.") + 6);
+    // Letters and digits, a capital, a small letter and a digit among them:
+    // what the next save knows for a leftover.
+    const std::string suffix = fs.tempNames[i].substr(std::strlen("DURIX.RES."));
+    EXPECT_EQ(
+        suffix.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"),
+        std::string::npos);
+    EXPECT_NE(suffix.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos);
+    EXPECT_NE(suffix.find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos);
+    EXPECT_NE(suffix.find_first_of("0123456789"), std::string::npos);
     const int flags = fs.tempFlags[i];
     EXPECT_EQ(flags & (O_CREAT | O_EXCL | O_NOFOLLOW), O_CREAT | O_EXCL | O_NOFOLLOW);
     EXPECT_EQ(flags & O_ACCMODE, O_WRONLY);
+  }
+}
+
+TEST_F(ResultsFileTest, ASaveRemovesTheNewFilesThatSavesEndedOutrightLeft) {
+  // A save killed outright (SIGKILL) leaves its new file beside the table.
+  // The next save removes such files under the lock: only names of the exact
+  // pattern it makes, regular files of the player's, no larger than a table.
+  enum class Kind { kFile, kDirectory, kLink };
+  struct Leftover {
+    const char* name;
+    Kind kind;
+    std::string bytes;
+    bool removed;
+    bool someoneElses = false;
+  };
+  const Leftover leftovers[] = {
+      {"DURIX.RES.Ab3xYz", Kind::kFile, Nine().substr(0, 40), true},
+      {"DURIX.RES.Q9rT2w", Kind::kFile, "", true},
+      {"DURIX.RES.7Kp0aZ", Kind::kFile, Nine() + Record("Jon", 5), true},
+      {"DURIX.RES.backup", Kind::kFile, Nine(), false},
+      {"DURIX.RES.Backup", Kind::kFile, Nine(), false},
+      {"DURIX.RES.copy01", Kind::kFile, Nine(), false},
+      {"DURIX.RES.Ab3xYz7", Kind::kFile, Nine(), false},
+      {"DURIX.RES.Ab3-Yz", Kind::kFile, Nine(), false},
+      {"OTHER.RES.Ab3xYz", Kind::kFile, Nine(), false},
+      {"DURIX.RES.Mm1Mm1", Kind::kFile, Nine() + Record("Jon", 5) + Record("Kim", 4), false},
+      {"DURIX.RES.Zz9Zz9", Kind::kDirectory, "", false},
+      {"DURIX.RES.Lk8Lk8", Kind::kLink, "", false},
+      {"DURIX.RES.Ot4Ot4", Kind::kFile, "", false, true},
+  };
+  struct SaveCase {
+    const char* what;
+    const char* folder;  // where the table is
+    bool lockHeld;       // by another program, for ever
+  };
+  const SaveCase cases[] = {
+      {"the table in the current directory", ".", false},
+      {"a table kept elsewhere", "kept", false},
+      {"a save that never gets the lock", ".", true},
+  };
+  for (const SaveCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshProgram();
+    fs = FakeFileSystem();
+    for (const std::string& name : DirectoryNames()) std::filesystem::remove_all(name);
+    const std::filesystem::path folder = c.folder;
+    std::filesystem::create_directories(folder);
+    const std::string table = (folder / "DURIX.RES").string();
+    WriteFile(table, Nine());
+    WriteFile("linked.res", Nine());
+    std::set<std::string> expected{"DURIX.RES"};  // in the table's folder
+    for (const Leftover& l : leftovers) {
+      const std::filesystem::path path = folder / l.name;
+      if (l.kind == Kind::kFile) WriteFile(path.string(), l.bytes);
+      if (l.kind == Kind::kDirectory) std::filesystem::create_directory(path);
+      if (l.kind == Kind::kLink) {
+        std::filesystem::create_symlink(std::filesystem::absolute("linked.res"), path);
+      }
+      if (l.someoneElses) fs.SetOwner(path.string(), fs.euid + 1);
+      if (!l.removed || c.lockHeld) expected.insert(l.name);
+    }
+    if (folder == ".") {
+      expected.insert("linked.res");
+    } else {
+      // Nothing is swept beside another table.
+      WriteFile("DURIX.RES.Ab3xYz", "");
+    }
+    if (c.lockHeld) fs.lockHeldUntilUs = fs.clockUs + 60'000'000;
+    ASSERT_TRUE(SetResultsPath(table.c_str()));
+    SetResultsFileSystem(&fs);
+
+    EXPECT_EQ(RunUpdate(), !c.lockHeld);
+    EXPECT_EQ(ReadFile(table), c.lockHeld ? Nine() : NineWithZoe());
+    EXPECT_EQ(ReadFile("linked.res"), Nine());
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, expected);
+    if (folder != ".") {
+      EXPECT_EQ(DirectoryNames(),
+                (std::set<std::string>{"DURIX.RES.Ab3xYz", "kept", "linked.res"}));
+    }
+    // What stays is as it was.
+    for (const Leftover& l : leftovers) {
+      if (l.kind == Kind::kFile && !l.removed) {
+        EXPECT_EQ(ReadFile((folder / l.name).string()), l.bytes) << l.name;
+      }
+    }
   }
 }
 
