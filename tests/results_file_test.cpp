@@ -156,9 +156,11 @@ class FakeFileSystem : public ResultsFileSystem {
   void Pause(std::uint16_t ms) override {
     clockUs += ms * 1000;
     ++pauses;
-    struct sigaction now {};
-    sigaction(SIGTERM, nullptr, &now);
-    if (now.sa_handler != SIG_DFL) signalHeldInPause = true;
+    for (const int signal : {SIGTERM, SIGINT, SIGUSR1, SIGALRM}) {
+      struct sigaction now {};
+      sigaction(signal, nullptr, &now);
+      if (now.sa_handler != SIG_DFL) signalHeldInPause = true;
+    }
   }
 
   // Whose the save is, and whose the files and links are (by inode), as the

@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -96,29 +98,57 @@ TEST_F(ResultsSharingTest, ASaveWaitsForAnotherCopysLockAndReadsWhatItSaved) {
   EXPECT_EQ(DirectoryNames(), std::set<std::string>{"DURIX.RES"});
 }
 
-// Sends the process a signal in the middle of writing the new table.
+// The signals that end a program unless it handles them, and that others
+// may send it (not the faults, which come from the program itself).
+std::vector<int> EndingSignals() {
+  std::vector<int> signals = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1,   SIGUSR2,
+                              SIGALRM, SIGPIPE, SIGPROF, SIGXCPU, SIGVTALRM, SIGXFSZ};
+#ifdef SIGPOLL
+  signals.push_back(SIGPOLL);
+#endif
+  signals.push_back(SIGRTMIN);
+  signals.push_back(SIGRTMAX);
+  return signals;
+}
+
+// Sends the process signals in the middle of writing the new table, and
+// notes when the new table has its name.
 class SignalledWrite : public ResultsFileSystem {
  public:
-  explicit SignalledWrite(int signal) : signal(signal) {}
+  explicit SignalledWrite(std::vector<int> signals) : signals(std::move(signals)) {}
   ssize_t Write(int fd, const void* bytes, std::size_t size) override {
     if (!sent) {
       sent = true;
-      kill(getpid(), signal);
+      for (const int signal : signals) kill(getpid(), signal);
     }
     return ResultsFileSystem::Write(fd, bytes, size);
   }
+  int Rename(const char* from, const char* to) override {
+    const int result = ResultsFileSystem::Rename(from, to);
+    renamed = result == 0;
+    return result;
+  }
+  static inline volatile sig_atomic_t renamed = 0;
 
  private:
-  int signal;
+  std::vector<int> signals;
   bool sent = false;
 };
 
+// A child that is about to be ended by a signal leaves no core file behind.
+void NoCoreFile() {
+  const rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+  prctl(PR_SET_DUMPABLE, 0);
+}
+
 TEST_F(ResultsSharingTest, ASignalDuringASaveEndsTheProgramOnlyOnceTheSaveIsOver) {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal : EndingSignals()) {
     SCOPED_TRACE(strsignal(signal));
     WriteResults(Nine());
     const int status = InChild([&] {
-      SignalledWrite fs(signal);
+      NoCoreFile();
+      SignalledWrite fs({signal});
       SetResultsFileSystem(&fs);
       const ResultEntry zoe = Entry("Zoe", 28);
       SaveResults(&zoe);
@@ -131,15 +161,57 @@ TEST_F(ResultsSharingTest, ASignalDuringASaveEndsTheProgramOnlyOnceTheSaveIsOver
   }
 }
 
+// The program's own handler: tells the parent whether the new table had its
+// name by the time the signal came through.
+int handledPipe = -1;
+void TellWhetherRenamed(int) {
+  const char told = SignalledWrite::renamed ? 'r' : '-';
+  if (write(handledPipe, &told, 1) != 1) _exit(5);
+}
+
+TEST_F(ResultsSharingTest, SignalsThatCameDuringASaveAllComeThroughOnceItIsOver) {
+  // One the program handles itself, and then one that ends it: the handler
+  // runs after the rename, and the second signal is not lost.
+  WriteResults(Nine());
+  int told[2];
+  ASSERT_EQ(pipe(told), 0);
+  const int status = InChild([&] {
+    NoCoreFile();
+    handledPipe = told[1];
+    struct sigaction handle {};
+    handle.sa_handler = TellWhetherRenamed;
+    sigaction(SIGUSR2, &handle, nullptr);
+    SignalledWrite fs({SIGUSR2, SIGALRM});
+    SetResultsFileSystem(&fs);
+    const ResultEntry zoe = Entry("Zoe", 28);
+    SaveResults(&zoe);
+    return 0;  // not reached
+  });
+  close(told[1]);
+  char handled[2] = {};
+  EXPECT_EQ(read(told[0], handled, sizeof handled), 1);
+  close(told[0]);
+  EXPECT_EQ(handled[0], 'r');
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGALRM);
+  EXPECT_EQ(ReadResults(), NineWithZoe());
+  EXPECT_EQ(DirectoryNames(), std::set<std::string>{"DURIX.RES"});
+}
+
 TEST_F(ResultsSharingTest, TheSignalsAreHandledAsBeforeOnceTheSaveIsOver) {
-  struct sigaction before {};
-  sigaction(SIGTERM, nullptr, &before);
+  const std::vector<int> signals = EndingSignals();
+  std::vector<struct sigaction> before(signals.size());
+  for (std::size_t i = 0; i < signals.size(); ++i) sigaction(signals[i], nullptr, &before[i]);
   WriteResults(Nine());
   const ResultEntry zoe = Entry("Zoe", 28);
   ASSERT_TRUE(SaveResults(&zoe));
-  struct sigaction after {};
-  sigaction(SIGTERM, nullptr, &after);
-  EXPECT_EQ(after.sa_handler, before.sa_handler);
+  for (std::size_t i = 0; i < signals.size(); ++i) {
+    SCOPED_TRACE(strsignal(signals[i]));
+    struct sigaction after {};
+    sigaction(signals[i], nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before[i].sa_handler);
+    EXPECT_EQ(after.sa_flags & SA_RESTART, before[i].sa_flags & SA_RESTART);
+  }
 }
 
 TEST_F(ResultsSharingTest, AnotherUsersTableIsReplacedKeepingItsOwnerWhenRootSaves) {
