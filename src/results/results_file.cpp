@@ -478,7 +478,8 @@ class HeldSignals {
     if (at == kMost) return;
     signals[at] = signal;
     arrived[at] = false;
-    if (sigaction(signal, &hold, &previous[at]) == 0) count = at + 1;
+    count = at + 1;  // before the handler is in place: it looks the signal up
+    if (sigaction(signal, &hold, &previous[at]) != 0) count = at;
   }
   // Any thread may take a signal: lock-free atomics are safe in a handler.
   static void Note(int signal) {
