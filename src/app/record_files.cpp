@@ -114,6 +114,18 @@ bool FolderLinksAreTrusted(const std::string& path) {
   return true;
 }
 
+// Closes a record's file unchanged; one made by this run is removed, while
+// its name still holds it.
+void Release(int fd, bool made, const std::string& path) {
+  struct stat info {};
+  struct stat named {};
+  if (made && fstat(fd, &info) == 0 && lstat(path.c_str(), &named) == 0 &&
+      info.st_dev == named.st_dev && info.st_ino == named.st_ino) {
+    unlink(path.c_str());
+  }
+  close(fd);
+}
+
 std::string Why(int error) {
   if (error == EFBIG) return "is longer than any record";
   if (error == EINVAL) return "is not a regular file";
@@ -157,9 +169,6 @@ bool OpenRecordOutput(const std::string& path, std::string& error, const char* t
     if (errno == EISDIR || errno == ENXIO) return refuse("is not a regular file");
     return refuse(std::string("cannot be written: ") + std::strerror(errno));
   }
-  recordFd = fd;
-  recordMade = made;
-  recordPath = path;
   std::string why;
   struct stat info {};
   struct stat kept {};
@@ -179,9 +188,13 @@ bool OpenRecordOutput(const std::string& path, std::string& error, const char* t
     why = "is there and is not a record: not overwritten";
   }
   if (!why.empty()) {
-    AbandonRecordOutput();
+    Release(fd, made, path);
     return refuse(why);
   }
+  AbandonRecordOutput();  // one opened before (tests)
+  recordFd = fd;
+  recordMade = made;
+  recordPath = path;
   recordErrno = 0;
   recordBegun = false;
   recordInputs = 0;
@@ -197,14 +210,7 @@ void BeginRecordOutput() {
 
 void AbandonRecordOutput() {
   if (recordFd < 0) return;
-  // Removed only while the name still holds the file made here.
-  struct stat info {};
-  struct stat named {};
-  if (recordMade && fstat(recordFd, &info) == 0 && lstat(recordPath.c_str(), &named) == 0 &&
-      info.st_dev == named.st_dev && info.st_ino == named.st_ino) {
-    unlink(recordPath.c_str());
-  }
-  close(recordFd);
+  Release(recordFd, recordMade, recordPath);
   recordFd = -1;
   recordMade = false;
 }
