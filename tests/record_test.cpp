@@ -153,6 +153,8 @@ const BadRecord kBadRecords[] = {
     {"ScoresTrailing", "@scores 1 5 6", "line 1: unexpected '6' after the @scores"},
     {"ResultsNamed", "@durix 1 play 1\n@results DURIX.RES\n100 Enter\n",
      "line 2: @results is for the test tools' key files: a record reads no other file"},
+    {"ResultsLast", "@durix 1 play 1\n100 Enter\n@results DURIX.RES",
+     "line 3: @results is for the test tools' key files: a record reads no other file"},
     {"CutLineWithoutNotes", "@durix 1 play 1\n100 Enter\n20", "line 3: no key after the time"},
     {"LongPauseWithoutNotes", "100 Enter\n21600101 Enter",
      "line 2: time 21600101 is more than 6 hours after 100"},
@@ -234,6 +236,27 @@ TEST(RecordText, OneLineAloneIsNoRecordCutShort) {
     watch.notes = &notes;
     EXPECT_FALSE(ParseRecordText(text, record, error, watch)) << text;
     EXPECT_EQ(notes, "");
+  }
+}
+
+TEST(RecordText, AResultsFileIsRefusedEvenOnTheLastLine) {
+  for (const std::string end : {"", "\n"}) {
+    Record record;
+    std::string error;
+    std::string notes;
+    RecordReading watch;
+    watch.notes = &notes;
+    EXPECT_FALSE(ParseRecordText("@durix 1 play 1\n100 Enter\n@results DURIX.RES" + end, record,
+                                 error, watch));
+    EXPECT_EQ(error,
+              "line 3: @results is for the test tools' key files: a record reads no other file");
+    EXPECT_EQ(notes, "");
+    // The test tools' own reading takes it.
+    RecordReading keyFile;
+    keyFile.testFixtures = true;
+    EXPECT_TRUE(ParseRecordText("100 Enter\n@results table.res" + end, record, error, keyFile))
+        << error;
+    EXPECT_EQ(record.resultsFixture, "table.res");
   }
 }
 

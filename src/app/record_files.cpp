@@ -6,14 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "app/options.h"
 #include "record/record_text.h"
 #include "record/watch_tables.h"
-#include "results/results_file.h"
 
 namespace {
 
@@ -179,11 +177,10 @@ bool OpenRecordOutput(const std::string& path, std::string& error, const char* t
     // Under any name, and through a link of the table's that led nowhere
     // until the record was made.
     why = "is where the results table is kept";
-  } else if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const bool locked = errno == EWOULDBLOCK;
-    why = locked ? "is being written by another durix"
-                 : std::string("cannot be locked: ") + std::strerror(errno);
-    if (busy != nullptr) *busy = locked;
+  } else if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    // Another copy's record. A file system without locks records unlocked.
+    why = "is being written by another durix";
+    if (busy != nullptr) *busy = true;
   } else if (info.st_size > 0 && !BeginsAsRecord(fd)) {
     why = "is there and is not a record: not overwritten";
   }

@@ -335,7 +335,9 @@ bool ParseRecordText(std::string_view text, Record& record, std::string& error,
     std::string why;
     if (tokens[0][0] == '@') {
       if (tokens[0] == "@results" && !how.testFixtures) {
-        if (fail("@results is for the test tools' key files: a record reads no other file")) break;
+        // Whole or cut, never passed over: the record is someone else's.
+        error = "line " + std::to_string(number) +
+                ": @results is for the test tools' key files: a record reads no other file";
         return false;
       }
       if (!ParseDirective(tokens, first, record, fixtureNamed, versionNamed, why)) {
