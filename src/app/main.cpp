@@ -55,9 +55,6 @@ int main(int argc, char** argv) {
   // A closed pipe on standard output is a failed write, reported by its
   // status like a full disk, not a death by signal.
   signal(SIGPIPE, SIG_IGN);
-  // So is a record grown past the file size limit: the write fails and the
-  // player is told, the table printed all the same.
-  signal(SIGXFSZ, SIG_IGN);
   Options options;
   std::string error;
   switch (ParseOptions(argc, argv, options, error)) {
@@ -119,6 +116,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return kExitBadUsage;
   }
+  // A record grown past the file size limit is a failed write too: told,
+  // the table printed all the same, not a death by signal.
+  if (recording) signal(SIGXFSZ, SIG_IGN);
 
   SdlHostSettings settings;
   settings.scale = options.scale;
