@@ -156,10 +156,6 @@ const BadRecord kBadRecords[] = {
     {"ResultsLast", "@durix 1 play 1\n100 Enter\n@results DURIX.RES",
      "line 3: @results is for the test tools' key files: a record reads no other file"},
     {"CutLineWithoutNotes", "@durix 1 play 1\n100 Enter\n20", "line 3: no key after the time"},
-    {"LongPauseWithoutNotes", "100 Enter\n21600101 Enter",
-     "line 2: time 21600101 is more than 6 hours after 100"},
-    {"AbsurdMoment", "999999999999 Enter",
-     "line 1: time 999999999999 is more than 6 hours after 0"},
     {"TapOffScreen", "100 Tap 640 0",
      "line 1: Tap takes x from 0 to 639 and y from 0 to 479: '640 0'"},
     {"ControlCharacter", "100 Enter\n200 \x1b[2J", "line 2: a control character"},
@@ -224,6 +220,21 @@ TEST_P(RecordLeftOutTest, PlaysToWhereItStopsAndSaysWhatIsLeftOut) {
 
 INSTANTIATE_TEST_SUITE_P(Records, RecordLeftOutTest, ::testing::ValuesIn(kLeftOut),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RecordText, OnlyAWatchStopsAtAPauseNoWatchWouldWaitOut) {
+  const std::string text = "100 Enter\n21600101 a\n999999999999 b\n";
+  Record record;
+  std::string error;
+  ASSERT_TRUE(ParseRecordText(text, record, error)) << error;
+  EXPECT_EQ(record.inputs.size(), 3u);
+  std::string notes;
+  RecordReading watch;
+  watch.notes = &notes;
+  ASSERT_TRUE(ParseRecordText(text, record, error, watch)) << error;
+  EXPECT_EQ(record.inputs.size(), 1u);
+  EXPECT_EQ(notes,
+            "line 2: time 21600101 is more than 6 hours after 100: the watch ends before it\n");
+}
 
 TEST(RecordText, OneLineAloneIsNoRecordCutShort) {
   // Nothing before it reads as a record: a file of anything without a line

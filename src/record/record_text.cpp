@@ -367,15 +367,12 @@ bool ParseRecordText(std::string_view text, Record& record, std::string& error,
         break;
       return false;
     }
-    if (input.at.ms - previousMs > kRecordLongestPauseMs) {
-      const std::string why = "time " + std::to_string(input.at.ms) + " is more than " +
-                              std::to_string(kRecordLongestPauseMs / 3'600'000) + " hours after " +
-                              std::to_string(previousMs);
-      if (how.notes == nullptr) {
-        error = "line " + std::to_string(number) + ": " + why;
-        return false;
-      }
-      *how.notes += "line " + std::to_string(number) + ": " + why + ": the watch ends before it\n";
+    // Only a watch stops there; the record itself is sound (its link form
+    // and the test tools carry it as it is).
+    if (how.notes != nullptr && input.at.ms - previousMs > kRecordLongestPauseMs) {
+      *how.notes += "line " + std::to_string(number) + ": time " + std::to_string(input.at.ms) +
+                    " is more than " + std::to_string(kRecordLongestPauseMs / 3'600'000) +
+                    " hours after " + std::to_string(previousMs) + ": the watch ends before it\n";
       break;
     }
     if (record.inputs.size() == kRecordMaxInputs) {

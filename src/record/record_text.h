@@ -27,11 +27,12 @@
 struct RecordReading {
   // The test tools' key files: @results names the table the run starts from.
   bool testFixtures = false;
-  // When given, what a watch can still play is played and this hears what
-  // was left out, one line each: a last line cut short (no line end, and it
-  // does not read; a crash mid-line), and the input from a moment more than
-  // kRecordLongestPauseMs after the one before it (the watch would wait for
-  // it for ever). Without it both are faults.
+  // A watch's reading: what a watch can still play is played and this hears
+  // what was left out, one line each: a last line cut short (no line end,
+  // and it does not read; a crash mid-line), which otherwise is a fault, and
+  // the input from a moment more than kRecordLongestPauseMs after the one
+  // before it on (the watch would wait for it for ever), which otherwise is
+  // kept as it is.
   std::string* notes = nullptr;
 };
 
