@@ -24,6 +24,8 @@ set(DURIX_GAME_SOURCES
   src/state/random.cpp
   src/screen/board_screen.cpp
   src/screen/cues.cpp
+  src/words/game_words.cpp
+  src/words/words_buffer.cpp
   src/rules/capture.cpp
   src/ai/candidate_tree.cpp
   src/ai/choose_move.cpp
