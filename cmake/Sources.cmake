@@ -64,6 +64,7 @@ set(DURIX_SDL_HOST_SOURCES
   src/host/sdl/sdl_keys.cpp
   src/host/sdl/sdl_quiet.cpp
   src/host/sdl/sdl_speaker.cpp
+  src/host/sdl/sdl_speech.cpp
   src/host/sdl/sdl_window.cpp
   src/host/sdl/tone_wave.cpp
   src/host/sdl/x11_window.cpp)
