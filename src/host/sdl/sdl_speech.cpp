@@ -155,6 +155,13 @@ bool StartSdlSpeech() {
   char* error = nullptr;
   connection = library.open2("durix", "game", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
   if (connection == nullptr) {
+    // The library's reason may run over lines: it is told in one.
+    if (error != nullptr) {
+      for (char* c = error; *c != '\0'; ++c)
+        if (static_cast<unsigned char>(*c) < ' ') *c = ' ';
+      for (std::size_t n = std::strlen(error); n > 0 && error[n - 1] == ' '; --n)
+        error[n - 1] = '\0';
+    }
     std::fprintf(stderr,
                  "durix: --speak: no speech service (speech-dispatcher) to speak through: "
                  "%s; playing on without words\n",
