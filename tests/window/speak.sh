@@ -139,9 +139,11 @@ board_agrees() {
   [ "$(words_board | head -n 8)" = "$(screen_board)" ]
 }
 
+for (( i = 0; i < 10; ++i )); do printf '\001x\0\0\0\0\0\0\0\234\377'; done >"$WT_DIR/table.res"
+
 speech_start
 wt_start_x
-wt_start_game --speak
+wt_start_game --speak --results "$WT_DIR/table.res"
 wt_wait_window
 wait_said "New game. Your discs: D4, E5. Computer's discs: E4, D5."
 wait_said "You 2, computer 2."
@@ -209,13 +211,21 @@ set_mark
 wt_keys Left
 wait_said "$(cell_name "$left" "$cursor_y"), $(what_lies "${row:left-1:1}")"
 
-# The end of the game and the table, as the game shows them.
+# The end of the game, the name as it is typed and the table, as the game
+# shows them: a table of ten at -100 takes even a forfeit's -64.
 set_mark
 wt_keys Escape
 wait_said "Game complete"
 wait_said "Final count: you 0, computer 64."
 wt_keys space
+wait_said "your name : "
+set_mark
+wt_keys A b BackSpace c Return
 wait_said "Top ten's"
+[ "$(tail -n +$(( mark + 1 )) "$said" | head -n 4 | tr '\n' ' ')" = "A b b c " ] ||
+  wt_fail "the name typed was said as: $(tail -n +$(( mark + 1 )) "$said" | head -n 4 | tr '\n' ' ')"
+wait_said "1. Ac, -64"
+wait_said "10. x, -100"
 wait_said "Tray again (y/n) ? "
 wt_keys n
 wt_wait_exit
