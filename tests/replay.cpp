@@ -391,6 +391,17 @@ std::string RunReplay(const Replay& replay, const std::filesystem::path& fixture
   return RunOn(host, replay, fixtureDir, true);
 }
 
+ReplayWords RunReplayWithWords(const Replay& replay, const std::filesystem::path& fixtureDir) {
+  TranscriptHost host;
+  ReplayWords words;
+  words.transcript = RunOn(host, replay, fixtureDir, true);
+  words.said = host.said;
+  words.cellWords.assign(host.cellWords.begin(), host.cellWords.end());
+  words.cursorColumn = host.cursorColumn;
+  words.cursorRow = host.cursorRow;
+  return words;
+}
+
 std::string RunRecorded(const Replay& replay, const std::filesystem::path& fixtureDir,
                         unsigned seed, Record& record) {
   RealTimeLikeHost host(replay.keys, seed);

@@ -135,6 +135,7 @@ int main(int argc, char** argv) {
   if (renderer == "gpu") settings.presenter = SdlPresenter::kRenderer;
   if (options.scaling == "integer") settings.scaling = Scaling::kInteger;
   if (watching) settings.playback = &playback;
+  settings.speak = options.speak;
   ConfigureSdlHost(settings);
   SetSdlWindowIcon(kWindowIconData, kWindowIconDataSize, kWindowIconSize);
 

@@ -32,11 +32,11 @@ run() { # INSTALLED-PACKAGES PURPOSE...: sets status, out, err
 
 # Each case: what is installed, the purposes, the packages the line must name.
 cases=(
-  "|game|g++ cmake ninja-build make libsdl2-dev libpng-dev libx11-dev hershey-fonts-data console-setup-linux gzip"
-  "g++ cmake make gzip|game|ninja-build libsdl2-dev libpng-dev libx11-dev hershey-fonts-data console-setup-linux"
-  "g++ cmake ninja-build make libsdl2-dev libpng-dev libx11-dev hershey-fonts-data console-setup-linux gzip|game deb|dpkg-dev file"
-  "g++ cmake ninja-build make libsdl2-dev libpng-dev libx11-dev hershey-fonts-data console-setup-linux gzip|tests|libgtest-dev libbenchmark-dev libxext-dev"
-  "g++ cmake ninja-build make libsdl2-dev libpng-dev libx11-dev hershey-fonts-data console-setup-linux gzip lintian|deb package|dpkg-dev file desktop-file-utils appstream man-db groff-base"
+  "|game|g++ cmake ninja-build make libsdl2-dev libpng-dev libx11-dev hershey-fonts-data console-setup-linux gzip libspeechd-dev"
+  "g++ cmake make gzip|game|ninja-build libsdl2-dev libpng-dev libx11-dev hershey-fonts-data console-setup-linux libspeechd-dev"
+  "g++ cmake ninja-build make libsdl2-dev libpng-dev libx11-dev hershey-fonts-data console-setup-linux gzip libspeechd-dev|game deb|dpkg-dev file"
+  "g++ cmake ninja-build make libsdl2-dev libpng-dev libx11-dev hershey-fonts-data console-setup-linux gzip libspeechd-dev|tests|libgtest-dev libbenchmark-dev libxext-dev"
+  "g++ cmake ninja-build make libsdl2-dev libpng-dev libx11-dev hershey-fonts-data console-setup-linux gzip libspeechd-dev lintian|deb package|dpkg-dev file desktop-file-utils appstream man-db groff-base"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r installed purposes expected <<<"$c"
@@ -56,7 +56,7 @@ run "" no-such-purpose
 [ "$status" -eq 64 ] && [[ "$err" == *"no purpose 'no-such-purpose'"* ]] ||
   fail "an unknown purpose: status $status, $err"
 
-run "g++ cmake ninja-build make libsdl2-dev libpng-dev libx11-dev hershey-fonts-data console-setup-linux gzip" game
+run "g++ cmake ninja-build make libsdl2-dev libpng-dev libx11-dev hershey-fonts-data console-setup-linux gzip libspeechd-dev" game
 [ "$status" -eq 0 ] && [ -z "$out$err" ] || fail "nothing missing: status $status, $out$err"
 # An ordinary user with sudo: sudo resets the environment, as the real one
 # does, so whatever apt-get is to see must be passed through sudo itself; then
