@@ -8,8 +8,9 @@ DESTDIR    ?=
 # What a target needs installed: scripts/install-deps names the purposes.
 DEPS := game
 # The packages and the source tarball carry the last commit's time unless
-# SOURCE_DATE_EPOCH says otherwise, so that two builds give the same bytes.
-SOURCE_DATE = SOURCE_DATE_EPOCH=$$(bash $(CURDIR)/scripts/source-date)
+# SOURCE_DATE_EPOCH says otherwise, so that two builds give the same bytes
+# (scripts/source-date says what stands in without git).
+SOURCE_DATE = epoch=$$(bash $(CURDIR)/scripts/source-date) && export SOURCE_DATE_EPOCH=$$epoch
 
 .PHONY: all deps run install uninstall deb dist source-package test test-release test-sanitize bench format clean
 
@@ -29,26 +30,60 @@ run: all
 # The program goes to $(PREFIX)/games; DESTDIR stages the whole tree elsewhere.
 # Any later install (cpack's too) rewrites CMake's install_manifest.txt, which
 # leaves DESTDIR out, so the list of what this one installed, below DESTDIR, is
-# kept apart for uninstall.
-install: all
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
-	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt >$(BUILD)/installed-files.txt
+# kept apart for uninstall. Into /usr/local this takes root (sudo make
+# install); whatever root made or wrote in the build folder (build/, for the
+# usual relative one) is then handed to the owner of the source tree, so that
+# the owner's later builds (make deb, make dist) can write there again.
+BUILD_TOP = $(if $(filter /%,$(BUILD)),$(BUILD),$(firstword $(subst /, ,$(BUILD))))
+GIVE_BUILD_BACK = if [ "$$(id -u)" -eq 0 ] && [ -d $(BUILD_TOP) ]; then \
+	  chown -R -h --reference=$(CURDIR) $(BUILD_TOP); fi
+install:
+	@status=0; \
+	$(MAKE) --no-print-directory all || status=$$?; \
+	if [ $$status -eq 0 ]; then \
+	  DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" && \
+	  sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt >$(BUILD)/installed-files.txt || status=$$?; \
+	fi; \
+	$(GIVE_BUILD_BACK); \
+	if [ $$status -ne 0 ] && [ ! -w "$(DESTDIR)$(PREFIX)" ] && [ "$$(id -u)" -ne 0 ]; then \
+	  echo "install: $(DESTDIR)$(PREFIX) is not writable: sudo make install" >&2; \
+	fi; \
+	exit $$status
 
+# Removes what the last make install put there. The list is kept until every
+# file on it is gone, so that a failed run (without root, say) can be repeated
+# with sudo; files already gone count as removed.
 uninstall:
 	@list=$(BUILD)/installed-files.txt; \
 	if [ ! -f "$$list" ]; then echo "uninstall: no $$list: nothing installed with make install" >&2; exit 1; fi; \
 	while IFS= read -r file || [ -n "$$file" ]; do \
 	  [ -n "$$file" ] || continue; \
-	  rm -f -- "$$file" && echo "removed $$file"; \
+	  if [ -e "$$file" ] || [ -L "$$file" ]; then \
+	    if [ ! -w "$${file%/*}" ]; then \
+	      echo "uninstall: cannot remove $$file (its folder is not writable): sudo make uninstall" >&2; \
+	      exit 1; \
+	    fi; \
+	  fi; \
+	done <"$$list"; \
+	failed=0; \
+	while IFS= read -r file || [ -n "$$file" ]; do \
+	  [ -n "$$file" ] || continue; \
+	  if [ -e "$$file" ] || [ -L "$$file" ]; then \
+	    if rm -f -- "$$file"; then echo "removed $$file"; else failed=$$((failed + 1)); fi; \
+	  fi; \
 	  case "$$file" in */durix/*) rmdir -- "$${file%/*}" 2>/dev/null || true;; esac; \
 	done <"$$list"; \
+	if [ $$failed -ne 0 ]; then \
+	  echo "uninstall: $$failed files could not be removed; $$list keeps them all" >&2; \
+	  exit 1; \
+	fi; \
 	rm -f -- "$$list"
 
 # durix_<version>_<arch>.deb in $(BUILD), for a quick local install; a
 # distribution builds the source package.
 deb: DEPS += deb
 deb: all
-	cd $(BUILD) && $(SOURCE_DATE) cpack -G DEB
+	$(SOURCE_DATE) && cd $(BUILD) && cpack -G DEB
 
 # build/durix-<version>.tar.gz, the committed tree.
 dist:
@@ -61,7 +96,7 @@ source-package: deps dist
 	rm -rf build/source-package
 	mkdir -p build/source-package
 	tar -xzf build/durix-*.tar.gz -C build/source-package
-	cd build/source-package/durix-* && $(SOURCE_DATE) dpkg-buildpackage -S -us -uc -d
+	$(SOURCE_DATE) && cd build/source-package/durix-* && dpkg-buildpackage -S -us -uc -d
 
 test: DEPS += tests window package deb web
 test: deps test-release test-sanitize

@@ -2,7 +2,7 @@
 # beneath it, and every source is in cmake/Sources.cmake. A file that breaks
 # a rule stops the configure with its name and the include.
 #
-#   the game: cycle, results, play, ai, rules, screen, record  (any of these)
+#   the game: cycle, results, play, ai, rules, screen, words, record  (any of these)
 #       state                                           the records they share
 #       pc                                              the old PC: knows no game
 #   host (the shared policy), host/sdl, host/scripted, host/web: the old PC only,
@@ -18,9 +18,9 @@ endif()
 if(NOT DEFINED DURIX_GAME_SOURCES)
   include(${DURIX_TREE}/cmake/Sources.cmake)
 endif()
-set(game_dirs cycle results play ai rules screen record)
+set(game_dirs cycle results play ai rules screen words record)
 set(platform "<SDL|\"SDL|<X11/|<png\\.h|<emscripten|\"emscripten")
-set(records "\"(state|screen|rules|ai|play|results|cycle|record)/")
+set(records "\"(state|screen|rules|ai|play|results|cycle|record|words)/")
 
 function(durix_check_layer folder forbidden why)
   file(GLOB files ${DURIX_TREE}/src/${folder}/*.h ${DURIX_TREE}/src/${folder}/*.cpp)
@@ -37,7 +37,7 @@ endfunction()
 
 durix_check_layer(pc "${platform}|${records}|\"host/|\"app/"
   "the old PC knows no game, no host and no platform")
-durix_check_layer(state "${platform}|\"(screen|rules|ai|play|results|cycle|record|host|app)/"
+durix_check_layer(state "${platform}|\"(screen|rules|ai|play|results|cycle|record|words|host|app)/"
   "the shared records know only the old PC")
 foreach(dir ${game_dirs})
   durix_check_layer(${dir} "${platform}|\"host/|\"app/" "the game knows no host and no platform")

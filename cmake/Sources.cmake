@@ -24,6 +24,8 @@ set(DURIX_GAME_SOURCES
   src/state/random.cpp
   src/screen/board_screen.cpp
   src/screen/cues.cpp
+  src/words/game_words.cpp
+  src/words/words_buffer.cpp
   src/rules/capture.cpp
   src/ai/candidate_tree.cpp
   src/ai/choose_move.cpp
@@ -62,6 +64,7 @@ set(DURIX_SDL_HOST_SOURCES
   src/host/sdl/sdl_keys.cpp
   src/host/sdl/sdl_quiet.cpp
   src/host/sdl/sdl_speaker.cpp
+  src/host/sdl/sdl_speech.cpp
   src/host/sdl/sdl_window.cpp
   src/host/sdl/tone_wave.cpp
   src/host/sdl/x11_window.cpp)

@@ -1,20 +1,28 @@
 // Records: made while a host delivers keys as a real one does, they play the
 // same games again; their text and link forms, read strictly; the watch's
 // pace; the files of --record and --replay; the table a watch keeps in memory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "alloc_counter.h"
 #include "app/record_files.h"
 #include "host/playback.h"
+#include "pc/input_clock.h"
 #include "record/record_binary.h"
+#include "record/record_keeper.h"
 #include "record/record_text.h"
 #include "replay.h"
 #include "results/results_file.h"
@@ -143,8 +151,11 @@ const BadRecord kBadRecords[] = {
     {"ScoresMissing", "@scores 2 5", "line 1: @scores takes 2 scores from -32768 to 32767"},
     {"ScoreTooLarge", "@scores 1 32768", "line 1: @scores takes 1 scores from -32768 to 32767"},
     {"ScoresTrailing", "@scores 1 5 6", "line 1: unexpected '6' after the @scores"},
-    {"ResultsHidden", "@results .profile",
-     "line 1: @results takes a file beside the key file, not '.profile'"},
+    {"ResultsNamed", "@durix 1 play 1\n@results DURIX.RES\n100 Enter\n",
+     "line 2: @results is for the test tools' key files: a record reads no other file"},
+    {"ResultsLast", "@durix 1 play 1\n100 Enter\n@results DURIX.RES",
+     "line 3: @results is for the test tools' key files: a record reads no other file"},
+    {"CutLineWithoutNotes", "@durix 1 play 1\n100 Enter\n20", "line 3: no key after the time"},
     {"TapOffScreen", "100 Tap 640 0",
      "line 1: Tap takes x from 0 to 639 and y from 0 to 479: '640 0'"},
     {"ControlCharacter", "100 Enter\n200 \x1b[2J", "line 2: a control character"},
@@ -164,6 +175,140 @@ TEST_P(RecordBadTextTest, IsRefusedWithTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(Records, RecordBadTextTest, ::testing::ValuesIn(kBadRecords),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A watch plays what it can of a record: what is left out is told, one line each.
+struct LeftOut {
+  const char* name;
+  std::string text;
+  std::size_t inputs;  // that play
+  const char* note;    // "": none
+};
+
+const LeftOut kLeftOut[] = {
+    {"Whole", "@durix 1 play 1\n100 Enter\n200 a\n", 2, ""},
+    {"ByteOrderMark", "\xEF\xBB\xBF@durix 1 play 1\n100 Enter\n200 a\n", 2, ""},
+    {"ByteOrderMarkOfAKeyFile",
+     "\xEF\xBB\xBF"
+     "100 Enter\n",
+     1, ""},
+    {"LastLineCutInItsTime", "@durix 1 play 1\n100 Enter\n2", 1,
+     "line 3 is cut short (no key after the time): left out\n"},
+    {"LastLineCutInItsKey", "@durix 1 play 1\n100 Enter\n200 Ent", 1,
+     "line 3 is cut short (unknown key 'Ent'): left out\n"},
+    {"LastLineCutInAClick", "100 Enter\n200 Click 3", 1,
+     "line 2 is cut short (Click needs a pixel: x and y): left out\n"},
+    {"LastLineCutInADirective", "@durix 1 play 1\n100 Enter\n@scor", 1,
+     "line 3 is cut short (unknown directive '@scor'): left out\n"},
+    {"LastLineWholeWithoutItsEnd", "@durix 1 play 1\n100 Enter\n200 a", 2, ""},
+    {"PauseOfAnAbsurdLength", "@durix 1 play 1\n100 Enter\n999999999999 a\n999999999999 b\n", 1,
+     "line 3: time 999999999999 is more than 6 hours after 100: the watch ends before it\n"},
+    {"PauseOfSixHours", "100 Enter\n21600100 a\n", 2, ""},
+};
+
+class RecordLeftOutTest : public ::testing::TestWithParam<LeftOut> {};
+
+TEST_P(RecordLeftOutTest, PlaysToWhereItStopsAndSaysWhatIsLeftOut) {
+  Record record;
+  std::string error;
+  std::string notes;
+  RecordReading watch;
+  watch.notes = &notes;
+  ASSERT_TRUE(ParseRecordText(GetParam().text, record, error, watch)) << error;
+  EXPECT_EQ(record.inputs.size(), GetParam().inputs);
+  EXPECT_EQ(notes, GetParam().note);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, RecordLeftOutTest, ::testing::ValuesIn(kLeftOut),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RecordText, OnlyAWatchStopsAtAPauseNoWatchWouldWaitOut) {
+  const std::string text = "100 Enter\n21600101 a\n999999999999 b\n";
+  Record record;
+  std::string error;
+  ASSERT_TRUE(ParseRecordText(text, record, error)) << error;
+  EXPECT_EQ(record.inputs.size(), 3u);
+  std::string notes;
+  RecordReading watch;
+  watch.notes = &notes;
+  ASSERT_TRUE(ParseRecordText(text, record, error, watch)) << error;
+  EXPECT_EQ(record.inputs.size(), 1u);
+  EXPECT_EQ(notes,
+            "line 2: time 21600101 is more than 6 hours after 100: the watch ends before it\n");
+}
+
+TEST(RecordText, OneLineAloneIsNoRecordCutShort) {
+  // Nothing before it reads as a record: a file of anything without a line
+  // end is refused, not taken for a record of nothing.
+  for (const std::string text : {"hello", "\xEF\xBB\xBFhello", "# note\nhello"}) {
+    Record record;
+    std::string error;
+    std::string notes;
+    RecordReading watch;
+    watch.notes = &notes;
+    EXPECT_FALSE(ParseRecordText(text, record, error, watch)) << text;
+    EXPECT_EQ(notes, "");
+  }
+}
+
+TEST(RecordText, AResultsFileIsRefusedEvenOnTheLastLine) {
+  for (const std::string end : {"", "\n"}) {
+    Record record;
+    std::string error;
+    std::string notes;
+    RecordReading watch;
+    watch.notes = &notes;
+    EXPECT_FALSE(ParseRecordText("@durix 1 play 1\n100 Enter\n@results DURIX.RES" + end, record,
+                                 error, watch));
+    EXPECT_EQ(error,
+              "line 3: @results is for the test tools' key files: a record reads no other file");
+    EXPECT_EQ(notes, "");
+    // The test tools' own reading takes it.
+    RecordReading keyFile;
+    keyFile.testFixtures = true;
+    EXPECT_TRUE(ParseRecordText("100 Enter\n@results table.res" + end, record, error, keyFile))
+        << error;
+    EXPECT_EQ(record.resultsFixture, "table.res");
+  }
+}
+
+TEST(RecordText, TooManyInputsAreRefusedBeforeAnyIsKept) {
+  for (const std::size_t count : {kRecordMaxInputs, kRecordMaxInputs + 1}) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += "9 a\n";
+    if (text.size() > kRecordMaxBytes) {
+      // A bound of inputs beyond the bytes' is met by the bytes' first.
+      Record record;
+      std::string error;
+      EXPECT_FALSE(ParseRecordText(text, record, error));
+      EXPECT_EQ(error.rfind("longer than any record", 0), 0u) << error;
+      continue;
+    }
+    Record record;
+    std::string error;
+    const std::size_t before = AllocationCount();
+    const bool read = ParseRecordText(text, record, error);
+    if (count <= kRecordMaxInputs) {
+      ASSERT_TRUE(read) << error;
+      EXPECT_EQ(record.inputs.size(), count);
+      EXPECT_EQ(record.inputs.capacity(), count);  // reserved once, from the count
+      continue;
+    }
+    EXPECT_FALSE(read);
+    EXPECT_EQ(error, "holds " + std::to_string(count) + " inputs, more than any record (" +
+                         std::to_string(kRecordMaxInputs) + ")");
+    EXPECT_EQ(record.inputs.capacity(), 0u);
+    EXPECT_LT(AllocationCount() - before, 12u);  // the message alone
+  }
+}
+
+TEST(RecordText, ARecordsMakerLineIsWhole) {
+  EXPECT_TRUE(IsRecordMakerLine("@durix 1.2.3 play 1"));
+  EXPECT_TRUE(IsRecordMakerLine("@durix 0.9 play 7\r"));
+  EXPECT_FALSE(IsRecordMakerLine("@durix 1.2.3 play"));
+  EXPECT_FALSE(IsRecordMakerLine("@durix 1.2.3 play 1 more"));
+  EXPECT_FALSE(IsRecordMakerLine("# Durix record"));
+  EXPECT_FALSE(IsRecordMakerLine("@durixx 1 play 1"));
+}
 
 // --- The link form ----------------------------------------------------------------------
 
@@ -324,33 +469,225 @@ class RecordFilesTest : public ::testing::Test {
   std::filesystem::path dir;
 };
 
-TEST_F(RecordFilesTest, ARecordGoesOnlyWhereNoOtherFileIsLost) {
-  std::string error;
-  Write("notes.txt", "my notes\n");
-  EXPECT_FALSE(OpenRecordOutput((dir / "notes.txt").string(), error));
-  EXPECT_NE(error.find("is there and is not a record: not overwritten"), std::string::npos)
-      << error;
-  EXPECT_EQ(ReadText(dir / "notes.txt"), "my notes\n");
-  EXPECT_FALSE(OpenRecordOutput(dir.string(), error));
-  EXPECT_NE(error.find("is not a regular file"), std::string::npos) << error;
-  // The table's own name, made or not yet, under another spelling too.
-  for (const bool made : {false, true}) {
-    if (made) Write("DURIX.RES", "");
-    EXPECT_FALSE(
-        OpenRecordOutput((dir / "." / "DURIX.RES").string(), error, (dir / "DURIX.RES").c_str()));
-    EXPECT_NE(error.find("is where the results table is kept"), std::string::npos) << error;
+// Everything under a folder, links unfollowed: names, kinds, bytes, owners.
+std::string Snapshot(const std::filesystem::path& folder) {
+  std::vector<std::string> lines;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    struct stat info {};
+    lstat(entry.path().c_str(), &info);
+    std::string line = entry.path().lexically_relative(folder).string() + " " +
+                       std::to_string(info.st_mode) + " " + std::to_string(info.st_uid) + " ";
+    if (S_ISLNK(info.st_mode)) line += "-> " + std::filesystem::read_symlink(entry.path()).string();
+    if (S_ISREG(info.st_mode)) line += ReadText(entry.path());
+    lines.push_back(line);
   }
-  EXPECT_EQ(ReadText(dir / "DURIX.RES"), "");
+  std::sort(lines.begin(), lines.end());
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  return all;
+}
 
-  // A new file, and an old record again: written line by line as they come.
-  for (const char* name : {"new.txt", "new.txt"}) {
+struct AimedTarget {
+  const char* name;
+  const char* path;  // under the test's folder, or absolute
+  std::function<void(const std::filesystem::path& dir)> lay;
+  const char* refusal;
+  bool rootOnly = false;
+};
+
+const std::string kOldRecord = "# Durix record\n@durix 0.9 play 1\n100 Enter\n";
+
+std::vector<AimedTarget> AimedTargets() {
+  namespace fs = std::filesystem;
+  auto write = [](const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  };
+  auto table = [write](const fs::path& dir) { write(dir / "DURIX.RES", std::string(11, 'T')); };
+  // A shared folder (sticky, anyone's) where another user laid a link into
+  // a folder of root's alone.
+  auto shared = [](const fs::path& dir, const fs::path& link, const fs::path& to) {
+    fs::create_directory(dir / "shared");
+    fs::permissions(dir / "shared", fs::perms::all | fs::perms::sticky_bit);
+    fs::create_directory(dir / "private");
+    fs::permissions(dir / "private", fs::perms::owner_all);
+    fs::create_symlink(to, dir / "shared" / link);
+    ASSERT_EQ(lchown((dir / "shared" / link).c_str(), 65534, 65534), 0);
+  };
+  return {
+      {"NotesText", "notes.txt", [write](auto dir) { write(dir / "notes.txt", "my notes\n"); },
+       "is there and is not a record: not overwritten"},
+      {"NotesThatStartLikeARecord", "notes.txt",
+       [write](auto dir) { write(dir / "notes.txt", "# Durix record of my thoughts\nsecret\n"); },
+       "is there and is not a record: not overwritten"},
+      {"MakerLineCut", "notes.txt",
+       [write](auto dir) { write(dir / "notes.txt", "# Durix record\n@durix 1 play 1"); },
+       "is there and is not a record: not overwritten"},
+      {"Folder", "sub", [](auto dir) { fs::create_directory(dir / "sub"); },
+       "is not a regular file"},
+      {"Fifo", "pipe", [](auto dir) { ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0); },
+       "is not a regular file"},
+      {"Device", "/dev/null", [](auto) {}, "is not a regular file"},
+      {"LinkToTheTable", "rec.txt",
+       [table](auto dir) {
+         table(dir);
+         fs::create_symlink("DURIX.RES", dir / "rec.txt");
+       },
+       "is a symbolic link: name the file itself"},
+      {"LinkToARecord", "rec.txt",
+       [write](auto dir) {
+         write(dir / "old.txt", kOldRecord);
+         fs::create_symlink("old.txt", dir / "rec.txt");
+       },
+       "is a symbolic link: name the file itself"},
+      {"DanglingLink", "rec.txt", [](auto dir) { fs::create_symlink("nowhere", dir / "rec.txt"); },
+       "is a symbolic link: name the file itself"},
+      {"TheTableByAnotherName", "./DURIX.RES", table, "is where the results table is kept"},
+      {"TheTableNotYetMade", "./DURIX.RES", [](auto) {}, "is where the results table is kept"},
+      {"HardLinkToTheTable", "rec.txt",
+       [table](auto dir) {
+         table(dir);
+         fs::create_hard_link(dir / "DURIX.RES", dir / "rec.txt");
+       },
+       "is where the results table is kept"},
+      {"TheTableADanglingLinkToIt", "rec.txt",
+       [](auto dir) { fs::create_symlink("rec.txt", dir / "DURIX.RES"); },
+       "is where the results table is kept"},
+      {"AnotherUsersLinkInASharedFolder", "shared/rec.txt",
+       [shared](auto dir) { shared(dir, "rec.txt", dir / "private" / "rec.txt"); },
+       "is a symbolic link: name the file itself", true},
+      {"AnotherUsersFolderLinkInASharedFolder", "shared/into/rec.txt",
+       [shared](auto dir) { shared(dir, "into", dir / "private"); },
+       "leads through another user's link: not followed", true},
+  };
+}
+
+TEST_F(RecordFilesTest, AnAimedTargetIsRefusedAndLeftAsItWas) {
+  for (const AimedTarget& target : AimedTargets()) {
+    SCOPED_TRACE(target.name);
+    if (target.rootOnly && geteuid() != 0) continue;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directory(dir);
+    target.lay(dir);
+    const std::string before = Snapshot(dir);
+    const std::string path =
+        target.path[0] == '/' ? std::string(target.path) : (dir / target.path).string();
+    std::string error;
+    EXPECT_FALSE(OpenRecordOutput(path, error, (dir / "DURIX.RES").c_str()));
+    EXPECT_NE(error.find(target.refusal), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    EXPECT_EQ(Snapshot(dir), before);
+  }
+}
+
+TEST_F(RecordFilesTest, ARecordWrittenByAnotherIsRefusedAsBusy) {
+  Write("old.txt", kOldRecord);
+  const int other = open((dir / "old.txt").c_str(), O_RDONLY);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX), 0);
+  std::string error;
+  bool busy = false;
+  EXPECT_FALSE(OpenRecordOutput((dir / "old.txt").string(), error, nullptr, &busy));
+  EXPECT_TRUE(busy);
+  EXPECT_NE(error.find("is being written by another durix"), std::string::npos) << error;
+  EXPECT_EQ(ReadText(dir / "old.txt"), kOldRecord);
+  close(other);
+  // Free again: taken, and held against the next.
+  ASSERT_TRUE(OpenRecordOutput((dir / "old.txt").string(), error, nullptr, &busy)) << error;
+  const int next = open((dir / "old.txt").c_str(), O_RDONLY);
+  ASSERT_GE(next, 0);
+  EXPECT_NE(flock(next, LOCK_EX | LOCK_NB), 0);
+  close(next);
+  AbandonRecordOutput();
+}
+
+TEST_F(RecordFilesTest, ARunWithoutAWindowLeavesTheFileAsItWas) {
+  const struct {
+    const char* name;
+    const char* text;  // nullptr: no file
+  } kinds[] = {
+      {"old.txt", "# Durix record: the keys\n# Watch it\n@durix 0.9 play 1\n100 Enter\n"},
+      {"bom.txt", "\xEF\xBB\xBF@durix 0.9 play 1\n100 Enter\n"},
+      {"empty.txt", ""},
+      {"new.txt", nullptr},
+  };
+  for (const auto& kind : kinds) {
+    if (kind.text != nullptr) Write(kind.name, kind.text);
+    std::string error;
+    ASSERT_TRUE(OpenRecordOutput((dir / kind.name).string(), error)) << kind.name << error;
+    WriteRecordLine("100 Enter\n", 10);  // before the window: nothing
+    std::string note;
+    ASSERT_TRUE(CloseRecordOutput(error, &note)) << error;
+    if (kind.text != nullptr) {
+      EXPECT_EQ(ReadText(dir / kind.name), kind.text) << kind.name;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(dir / kind.name));
+    }
+  }
+}
+
+TEST_F(RecordFilesTest, ARecordIsWrittenLineByLineOnceTheWindowIsUp) {
+  Write("old.txt", kOldRecord + "200 a\n300 b\n");
+  for (const char* name : {"new.txt", "new.txt", "old.txt"}) {
+    std::string error;
     ASSERT_TRUE(OpenRecordOutput((dir / name).string(), error)) << error;
+    BeginRecordOutput();
     const std::string header = RecordHeader("1.0");
     WriteRecordLine(header.data(), header.size());
     WriteRecordLine("100 Enter\n", 10);
     ASSERT_TRUE(CloseRecordOutput(error)) << error;
     EXPECT_EQ(ReadText(dir / name), header + "100 Enter\n");
   }
+}
+
+// Every input reaches the file, whatever the recorder keeps in memory.
+TEST_F(RecordFilesTest, EveryInputReachesTheFileWhenTheMemoryIsFull) {
+  std::string error;
+  ASSERT_TRUE(OpenRecordOutput((dir / "long.txt").string(), error)) << error;
+  BeginRecordOutput();
+  ResetInputClock();
+  StartRecording("test", WriteRecordLine);
+  std::size_t offered = 0;
+  while ((offered < 40'001 || !RecordFull()) && offered < 10'000'000) {
+    NoteInputTaken(InputKind::kChar, 'a', 0, 0, true);
+    ++offered;
+  }
+  ASSERT_TRUE(RecordFull());
+  // And a table read once the memory is full.
+  const std::string table = (dir / "DURIX.RES").string();
+  ASSERT_TRUE(SetResultsPath(table.c_str()));
+  Write("DURIX.RES", std::string("\x03"
+                                 "Ann\0\0\0\0\0\x07\0",
+                                 11));
+  TopTenTable read;
+  ASSERT_TRUE(LoadResults(read));
+  SetResultsPath(kResultsFileName);
+  NoteInputTaken(InputKind::kChar, 'b', 0, 0, true);
+  ++offered;
+  StopRecording();
+  Record kept;
+  KeptRecord(kept);
+  EXPECT_LT(kept.inputs.size(), offered);
+  std::string note;
+  ASSERT_TRUE(CloseRecordOutput(error, &note)) << error;
+  EXPECT_EQ(note.empty(), offered <= kRecordMaxInputs) << note;
+
+  const std::string text = ReadText(dir / "long.txt");
+  std::size_t inputs = 0;
+  std::size_t at = 0;
+  std::vector<std::string> last;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    ASSERT_NE(end, std::string::npos) << "a line without its end";
+    const std::string line = text.substr(at, end - at);
+    if (!line.empty() && line[0] >= '0' && line[0] <= '9') ++inputs;
+    last.push_back(line);
+    if (last.size() > 2) last.erase(last.begin());
+    at = end + 1;
+  }
+  EXPECT_EQ(inputs, offered);
+  ASSERT_EQ(last.size(), 2u);
+  EXPECT_EQ(last[0], "@scores 1 7");
+  EXPECT_EQ(last[1].substr(last[1].find(' ')), " b");
 }
 
 TEST_F(RecordFilesTest, AFailedWriteIsReportedAtTheEnd) {
@@ -360,6 +697,7 @@ TEST_F(RecordFilesTest, AFailedWriteIsReportedAtTheEnd) {
   const auto signalBefore = signal(SIGXFSZ, SIG_IGN);
   std::string error;
   ASSERT_TRUE(OpenRecordOutput((dir / "game.txt").string(), error)) << error;
+  BeginRecordOutput();
   struct rlimit small = before;
   small.rlim_cur = 64;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
@@ -372,7 +710,7 @@ TEST_F(RecordFilesTest, AFailedWriteIsReportedAtTheEnd) {
   EXPECT_NE(error.find("was not written whole: File too large"), std::string::npos) << error;
 }
 
-TEST_F(RecordFilesTest, AReplayReadsItsTablesOrTheResultsFileBesideIt) {
+TEST_F(RecordFilesTest, AReplayReadsItsTablesAndNoFileBesideIt) {
   std::string error;
   Record record;
   std::vector<TopTenTable> tables;
@@ -384,21 +722,22 @@ TEST_F(RecordFilesTest, AReplayReadsItsTablesOrTheResultsFileBesideIt) {
   EXPECT_EQ(tables[0].entries[1].nameLength, 0);
   EXPECT_EQ(tables[1].count, 1);
 
-  // A test's key file starts from the table beside it, names and all.
+  // A test's key file names the table beside it: for the test tools alone,
+  // the file there is there or not.
   std::filesystem::copy_file(kReplayDir / "ten_scores.res", dir / "ten_scores.res");
-  ASSERT_TRUE(LoadRecordFile((kReplayDir / "forfeit.keys").string(), record, tables, error));
-  ASSERT_EQ(tables.size(), 1u);
-  EXPECT_EQ(tables[0].count, 10);
-  EXPECT_GT(tables[0].entries[0].nameLength, 0);
+  EXPECT_FALSE(LoadRecordFile((kReplayDir / "forfeit.keys").string(), record, tables, error));
+  EXPECT_NE(error.find("line 3: @results is for the test tools' key files"), std::string::npos)
+      << error;
 
   const struct {
     const char* name;
     std::string text;
     const char* fault;
   } bad[] = {
-      {"table-missing.txt", "@results nothing.res\n100 Enter\n",
-       "is not a table of results beside"},
-      {"table-is-text.txt", "@results notes.txt\n100 Enter\n", "is not a table of results beside"},
+      {"table-missing.txt", "@results nothing.res\n100 Enter\n", "@results is for the test tools"},
+      {"table-there.txt", "@results ten_scores.res\n100 Enter\n", "@results is for the test tools"},
+      {"table-real.txt", "@durix 1 play 1\n@results DURIX.RES\n100 Enter\n",
+       "@results is for the test tools"},
       {"garbage.txt", "hello\n", "is not a record this program plays: line 1: bad time"},
       {"escape.txt", "100 \x1b]0;x\x07\n", "is not a record this program plays: line 1: a control"},
   };
@@ -414,6 +753,20 @@ TEST_F(RecordFilesTest, AReplayReadsItsTablesOrTheResultsFileBesideIt) {
   Write("huge.txt", std::string(kRecordMaxBytes + 1, '#'));
   EXPECT_FALSE(LoadRecordFile((dir / "huge.txt").string(), record, tables, error));
   EXPECT_NE(error.find("is longer than any record"), std::string::npos) << error;
+
+  // A last line cut short: the rest plays, and the line left out is told,
+  // escaped, once.
+  Write("cut.txt", "\xEF\xBB\xBF@durix 1 play 1\n@scores 0\n100 Enter\n200 \x1b");
+  std::vector<std::string> notes;
+  ASSERT_TRUE(LoadRecordFile((dir / "cut.txt").string(), record, tables, error, &notes)) << error;
+  EXPECT_EQ(record.inputs.size(), 1u);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("cut.txt' line 4 is cut short (a control character): left out"),
+            std::string::npos)
+      << notes[0];
+  Write("whole.txt", "@durix 1 play 1\n100 Enter\n");
+  ASSERT_TRUE(LoadRecordFile((dir / "whole.txt").string(), record, tables, error, &notes));
+  EXPECT_TRUE(notes.empty());
 }
 
 // --- The table while a record is watched ------------------------------------------------

@@ -300,7 +300,9 @@ TakenInput ToInput(const ReplayKey& key) {
 bool ParseReplay(std::string_view text, Replay& replay, std::string& error) {
   replay = Replay();
   Record record;
-  if (!ParseRecordText(text, record, error)) return false;
+  RecordReading keyFile;
+  keyFile.testFixtures = true;
+  if (!ParseRecordText(text, record, error, keyFile)) return false;
   for (const TakenInput& input : record.inputs) replay.keys.push_back(FromInput(input));
   replay.resultsFixture = record.resultsFixture;
   replay.tables = record.tables;
@@ -329,8 +331,6 @@ void RunInTemporaryDirectory(const std::filesystem::path& resultsFile,
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
   const fs::path directory = pattern;
   const fs::path previous = fs::current_path();
-  if (!resultsFile.empty()) fs::copy_file(resultsFile, directory / "DURIX.RES");
-  fs::current_path(directory);
   auto leave = [&] {
     if (listing != nullptr) {
       std::set<std::string> names;
@@ -342,6 +342,8 @@ void RunInTemporaryDirectory(const std::filesystem::path& resultsFile,
     fs::remove_all(directory);
   };
   try {
+    if (!resultsFile.empty()) fs::copy_file(resultsFile, directory / "DURIX.RES");
+    fs::current_path(directory);
     fn();
   } catch (...) {
     leave();
@@ -387,6 +389,17 @@ std::string RunOn(TranscriptHost& host, const Replay& replay,
 std::string RunReplay(const Replay& replay, const std::filesystem::path& fixtureDir) {
   TranscriptHost host;
   return RunOn(host, replay, fixtureDir, true);
+}
+
+ReplayWords RunReplayWithWords(const Replay& replay, const std::filesystem::path& fixtureDir) {
+  TranscriptHost host;
+  ReplayWords words;
+  words.transcript = RunOn(host, replay, fixtureDir, true);
+  words.said = host.said;
+  words.cellWords.assign(host.cellWords.begin(), host.cellWords.end());
+  words.cursorColumn = host.cursorColumn;
+  words.cursorRow = host.cursorRow;
+  return words;
 }
 
 std::string RunRecorded(const Replay& replay, const std::filesystem::path& fixtureDir,

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/scripted/scripted_host.h"
 #include "record/record.h"
 #include "record/record_text.h"
 #include "results/top_ten_table.h"
@@ -66,6 +67,17 @@ void RunInTemporaryDirectory(const std::filesystem::path& resultsFile,
 // the messages, each click as kept or dropped, the console at the start of
 // each later game and at the end, the exit status and the results file.
 std::string RunReplay(const Replay& replay, const std::filesystem::path& fixtureDir);
+
+// The same run with the game's words as the host was given them (kept apart:
+// the transcript is the same as RunReplay's, byte for byte).
+struct ReplayWords {
+  std::string transcript;
+  std::vector<SaidWords> said;
+  std::vector<std::string> cellWords;  // at the end, column by column (A1, A2, ...)
+  int cursorColumn = 0;                // the cell last given as the cursor's
+  int cursorRow = 0;
+};
+ReplayWords RunReplayWithWords(const Replay& replay, const std::filesystem::path& fixtureDir);
 
 // Runs the program as RunReplay does, but on a host that behaves as a real
 // one does (pc/input_clock.h: its clock drifts from the game's, a key lands

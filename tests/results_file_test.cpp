@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,9 +48,18 @@ class FakeFileSystem : public ResultsFileSystem {
   int directoryFd = -1;
   std::string directoryName;
 
+  // Runs once, just before the table is opened for reading and writing (to
+  // load or to save): another hand changing the file in that moment.
+  std::function<void()> beforeTableOpen;
+
   int Open(const char* path, int flags, mode_t mode) override {
     const std::string name = path;
     const std::string table = ResultsPath();
+    if ((flags & O_ACCMODE) == O_RDWR && (flags & O_CREAT) == 0 && beforeTableOpen) {
+      auto other = std::move(beforeTableOpen);
+      beforeTableOpen = nullptr;
+      other();
+    }
     // The new file of a save is the only one made for writing alone.
     const bool temp = (flags & O_ACCMODE) == O_WRONLY && (flags & O_EXCL) != 0;
     if (temp) {
@@ -146,9 +156,32 @@ class FakeFileSystem : public ResultsFileSystem {
   void Pause(std::uint16_t ms) override {
     clockUs += ms * 1000;
     ++pauses;
-    struct sigaction now {};
-    sigaction(SIGTERM, nullptr, &now);
-    if (now.sa_handler != SIG_DFL) signalHeldInPause = true;
+    for (const int signal : {SIGTERM, SIGINT, SIGUSR1, SIGALRM}) {
+      struct sigaction now {};
+      sigaction(signal, nullptr, &now);
+      if (now.sa_handler != SIG_DFL) signalHeldInPause = true;
+    }
+  }
+
+  // Whose the save is, and whose the files and links are (by inode), as the
+  // save sees them; the rest as they are.
+  uid_t euid = ::geteuid();
+  std::map<ino_t, uid_t> owners;
+  uid_t Geteuid() override { return euid; }
+  int Lstat(const char* path, struct stat* info) override {
+    return Owned(ResultsFileSystem::Lstat(path, info), info);
+  }
+  int Stat(const char* path, struct stat* info) override {
+    return Owned(ResultsFileSystem::Stat(path, info), info);
+  }
+  int Fstat(int fd, struct stat* info) override {
+    return Owned(ResultsFileSystem::Fstat(fd, info), info);
+  }
+  // Gives the file or link under name (not followed) an owner.
+  void SetOwner(const std::string& name, uid_t owner) {
+    struct stat info {};
+    ASSERT_EQ(::lstat(name.c_str(), &info), 0) << name;
+    owners[info.st_ino] = owner;
   }
 
   // An extended attribute of the table that a new file would not have.
@@ -167,6 +200,13 @@ class FakeFileSystem : public ResultsFileSystem {
   }
 
  private:
+  int Owned(int result, struct stat* info) {
+    if (result == 0) {
+      const auto owner = owners.find(info->st_ino);
+      if (owner != owners.end()) info->st_uid = owner->second;
+    }
+    return result;
+  }
   int Fail() {
     errno = error;
     return -1;
@@ -346,9 +386,106 @@ TEST_F(ResultsFileTest, TheNewFileIsCreatedExclusivelyUnderAFreshName) {
   EXPECT_NE(fs.tempNames[0], fs.tempNames[1]);
   for (std::size_t i = 0; i < fs.tempNames.size(); ++i) {
     EXPECT_EQ(fs.tempNames[i].size(), std::strlen("DURIX.RES.") + 6);
+    // Letters and digits, a capital, a small letter and a digit among them:
+    // what the next save knows for a leftover.
+    const std::string suffix = fs.tempNames[i].substr(std::strlen("DURIX.RES."));
+    EXPECT_EQ(
+        suffix.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"),
+        std::string::npos);
+    EXPECT_NE(suffix.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos);
+    EXPECT_NE(suffix.find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos);
+    EXPECT_NE(suffix.find_first_of("0123456789"), std::string::npos);
     const int flags = fs.tempFlags[i];
     EXPECT_EQ(flags & (O_CREAT | O_EXCL | O_NOFOLLOW), O_CREAT | O_EXCL | O_NOFOLLOW);
     EXPECT_EQ(flags & O_ACCMODE, O_WRONLY);
+  }
+}
+
+TEST_F(ResultsFileTest, ASaveRemovesTheNewFilesThatSavesEndedOutrightLeft) {
+  // A save killed outright (SIGKILL) leaves its new file beside the table.
+  // The next save removes such files under the lock: only names of the exact
+  // pattern it makes, regular files of the player's, no larger than a table.
+  enum class Kind { kFile, kDirectory, kLink };
+  struct Leftover {
+    const char* name;
+    Kind kind;
+    std::string bytes;
+    bool removed;
+    bool someoneElses = false;
+  };
+  const Leftover leftovers[] = {
+      {"DURIX.RES.Ab3xYz", Kind::kFile, Nine().substr(0, 40), true},
+      {"DURIX.RES.Q9rT2w", Kind::kFile, "", true},
+      {"DURIX.RES.7Kp0aZ", Kind::kFile, Nine() + Record("Jon", 5), true},
+      {"DURIX.RES.backup", Kind::kFile, Nine(), false},
+      {"DURIX.RES.Backup", Kind::kFile, Nine(), false},
+      {"DURIX.RES.copy01", Kind::kFile, Nine(), false},
+      {"DURIX.RES.Ab3xYz7", Kind::kFile, Nine(), false},
+      {"DURIX.RES.Ab3-Yz", Kind::kFile, Nine(), false},
+      {"OTHER.RES.Ab3xYz", Kind::kFile, Nine(), false},
+      {"DURIX.RES.Mm1Mm1", Kind::kFile, Nine() + Record("Jon", 5) + Record("Kim", 4), false},
+      {"DURIX.RES.Zz9Zz9", Kind::kDirectory, "", false},
+      {"DURIX.RES.Lk8Lk8", Kind::kLink, "", false},
+      {"DURIX.RES.Ot4Ot4", Kind::kFile, "", false, true},
+  };
+  struct SaveCase {
+    const char* what;
+    const char* folder;  // where the table is
+    bool lockHeld;       // by another program, for ever
+  };
+  const SaveCase cases[] = {
+      {"the table in the current directory", ".", false},
+      {"a table kept elsewhere", "kept", false},
+      {"a save that never gets the lock", ".", true},
+  };
+  for (const SaveCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshProgram();
+    fs = FakeFileSystem();
+    for (const std::string& name : DirectoryNames()) std::filesystem::remove_all(name);
+    const std::filesystem::path folder = c.folder;
+    std::filesystem::create_directories(folder);
+    const std::string table = (folder / "DURIX.RES").string();
+    WriteFile(table, Nine());
+    WriteFile("linked.res", Nine());
+    std::set<std::string> expected{"DURIX.RES"};  // in the table's folder
+    for (const Leftover& l : leftovers) {
+      const std::filesystem::path path = folder / l.name;
+      if (l.kind == Kind::kFile) WriteFile(path.string(), l.bytes);
+      if (l.kind == Kind::kDirectory) std::filesystem::create_directory(path);
+      if (l.kind == Kind::kLink) {
+        std::filesystem::create_symlink(std::filesystem::absolute("linked.res"), path);
+      }
+      if (l.someoneElses) fs.SetOwner(path.string(), fs.euid + 1);
+      if (!l.removed || c.lockHeld) expected.insert(l.name);
+    }
+    if (folder == ".") {
+      expected.insert("linked.res");
+    } else {
+      // Nothing is swept beside another table.
+      WriteFile("DURIX.RES.Ab3xYz", "");
+    }
+    if (c.lockHeld) fs.lockHeldUntilUs = fs.clockUs + 60'000'000;
+    ASSERT_TRUE(SetResultsPath(table.c_str()));
+    SetResultsFileSystem(&fs);
+
+    EXPECT_EQ(RunUpdate(), !c.lockHeld);
+    EXPECT_EQ(ReadFile(table), c.lockHeld ? Nine() : NineWithZoe());
+    EXPECT_EQ(ReadFile("linked.res"), Nine());
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, expected);
+    if (folder != ".") {
+      EXPECT_EQ(DirectoryNames(),
+                (std::set<std::string>{"DURIX.RES.Ab3xYz", "kept", "linked.res"}));
+    }
+    // What stays is as it was.
+    for (const Leftover& l : leftovers) {
+      if (l.kind == Kind::kFile && !l.removed) {
+        EXPECT_EQ(ReadFile((folder / l.name).string()), l.bytes) << l.name;
+      }
+    }
   }
 }
 
@@ -458,6 +595,172 @@ TEST_F(ResultsFileTest, ALinkToNowhereIsNoTable) {
   ExpectStopBeforeTheTable();
   EXPECT_TRUE(std::filesystem::is_symlink("DURIX.RES"));
   EXPECT_FALSE(std::filesystem::exists("nowhere.res"));
+}
+
+TEST_F(ResultsFileTest, ALinkIsFollowedOnlyWhenItIsThePlayersAndLeadsToATable) {
+  // As the save sees it: whose the links and files are, for root and for an
+  // ordinary player. Refused: the program stops before the table, nothing
+  // read through the link and nothing written anywhere.
+  constexpr uid_t kRoot = 0, kPlayer = 1000, kOther = 1001;
+  constexpr uid_t kMe = 4242;  // stands for whoever plays
+  const std::string text(1354, 'x');
+  struct LinkCase {
+    const char* what;
+    std::vector<std::pair<const char*, uid_t>> links;  // from DURIX.RES on
+    const char* target;
+    std::string bytes;  // the target's, before
+    uid_t targetOwner;
+    bool rootSaves;
+    bool playerSaves;
+  };
+  const LinkCase cases[] = {
+      {"one's own link to one's table", {{"DURIX.RES", kMe}}, "kept.res", Nine(), kMe, true, true},
+      {"one's own chain of links",
+       {{"DURIX.RES", kMe}, {"hop", kMe}},
+       "kept.res",
+       Nine(),
+       kMe,
+       true,
+       true},
+      {"one's own link to an empty file", {{"DURIX.RES", kMe}}, "kept.res", "", kMe, true, true},
+      {"one's own link to a full table",
+       {{"DURIX.RES", kMe}},
+       "kept.res",
+       Nine() + Record("Jon", 5),
+       kMe,
+       true,
+       true},
+      {"one's own link to a text file", {{"DURIX.RES", kMe}}, "kept.txt", text, kMe, false, false},
+      {"one's own link to eleven records",
+       {{"DURIX.RES", kMe}},
+       "kept.res",
+       Nine() + Record("Jon", 5) + Record("Kim", 4),
+       kMe,
+       false,
+       false},
+      {"one's own link to a piece of a record",
+       {{"DURIX.RES", kMe}},
+       "kept.res",
+       Nine() + "junk",
+       kMe,
+       false,
+       false},
+      {"one's own link to another's table",
+       {{"DURIX.RES", kMe}},
+       "kept.res",
+       Nine(),
+       kOther,
+       true,
+       false},
+      {"another's link to one's table",
+       {{"DURIX.RES", kOther}},
+       "kept.res",
+       Nine(),
+       kMe,
+       false,
+       false},
+      {"one's own link to another's link",
+       {{"DURIX.RES", kMe}, {"hop", kOther}},
+       "kept.res",
+       Nine(),
+       kMe,
+       false,
+       false},
+      {"one's own link to nowhere", {{"DURIX.RES", kMe}}, "gone.res", "", kMe, false, false},
+  };
+  for (const LinkCase& c : cases) {
+    for (const uid_t player : {kRoot, kPlayer}) {
+      SCOPED_TRACE(std::string(c.what) + (player == kRoot ? ", root playing" : ", a player"));
+      const auto owner = [&](uid_t role) { return role == kMe ? player : role; };
+      FreshProgram();
+      fs = FakeFileSystem();
+      fs.euid = player;
+      for (const std::string& name : DirectoryNames()) std::filesystem::remove_all(name);
+      const bool present = std::string(c.target) != "gone.res";
+      if (present) {
+        WriteFile(c.target, c.bytes);
+        fs.SetOwner(c.target, owner(c.targetOwner));
+      }
+      for (std::size_t i = 0; i < c.links.size(); ++i) {
+        const char* leads = i + 1 < c.links.size() ? c.links[i + 1].first : c.target;
+        std::filesystem::create_symlink(leads, c.links[i].first);
+        fs.SetOwner(c.links[i].first, owner(c.links[i].second));
+      }
+      SetResultsFileSystem(&fs);
+      const bool saves = player == kRoot ? c.rootSaves : c.playerSaves;
+      if (saves) {
+        EXPECT_TRUE(RunUpdate());
+        EXPECT_EQ(ReadFile(c.target), c.bytes.empty() ? Record("Zoe", 28) : NineWithZoe());
+      } else {
+        ExpectStopBeforeTheTable();
+        EXPECT_EQ(ReadFile(c.target), c.bytes);  // "" where nothing is
+        // Nor at the save, should the table have been read before.
+        EXPECT_FALSE(SaveResults(nullptr));
+        EXPECT_EQ(ReadFile(c.target), c.bytes);  // "" where nothing is
+      }
+      EXPECT_TRUE(std::filesystem::is_symlink("DURIX.RES"));
+      std::set<std::string> names{c.target};
+      if (!present) names.clear();
+      for (const auto& link : c.links) names.insert(link.first);
+      EXPECT_EQ(DirectoryNames(), names);
+    }
+  }
+}
+
+TEST_F(ResultsFileTest, AFileChangedUnderTheNameAfterItWasJudgedIsLeftAlone) {
+  // Between the look at the name and the opening, another hand lays a link
+  // in place of the table, or puts another file where the player's link
+  // leads: what is opened is judged, not what was looked at.
+  struct RaceCase {
+    const char* what;
+    bool linked;     // DURIX.RES is the player's link to kept.res
+    bool atTheSave;  // the change comes at the save (else at the reading)
+  };
+  const RaceCase cases[] = {
+      {"a link laid in place of the table before it is read", false, false},
+      {"a link laid in place of the table before it is saved", false, true},
+      {"another file put where the link leads before it is read", true, false},
+      {"another file put where the link leads before it is saved", true, true},
+  };
+  const std::string text(1354, 'x');
+  for (const RaceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshProgram();
+    fs = FakeFileSystem();
+    for (const std::string& name : DirectoryNames()) std::filesystem::remove_all(name);
+    WriteFile("text.txt", text);
+    if (c.linked) {
+      WriteFile("kept.res", Nine());
+      std::filesystem::create_symlink("kept.res", "DURIX.RES");
+    } else {
+      WriteResults(Nine());
+    }
+    const auto change = [&] {
+      if (c.linked) {
+        WriteFile("other.txt", text);
+        std::filesystem::rename("other.txt", "kept.res");
+      } else {
+        std::filesystem::remove("DURIX.RES");
+        std::filesystem::create_symlink("text.txt", "DURIX.RES");
+      }
+    };
+    SetResultsFileSystem(&fs);
+    if (c.atTheSave) {
+      TopTenTable table;
+      ASSERT_TRUE(LoadResults(table));
+      fs.beforeTableOpen = change;
+      const ResultEntry zoe{3, {'Z', 'o', 'e'}, 28};
+      EXPECT_FALSE(SaveResults(&zoe));
+    } else {
+      fs.beforeTableOpen = change;
+      ExpectStopBeforeTheTable();
+    }
+    EXPECT_EQ(ReadFile("text.txt"), text);
+    EXPECT_EQ(ReadFile("kept.res"), c.linked ? text : "");
+    EXPECT_EQ(DirectoryNames(), c.linked
+                                    ? (std::set<std::string>{"DURIX.RES", "kept.res", "text.txt"})
+                                    : (std::set<std::string>{"DURIX.RES", "text.txt"}));
+  }
 }
 
 TEST_F(ResultsFileTest, WhereTheTableCannotBeReplacedItIsWrittenInPlace) {

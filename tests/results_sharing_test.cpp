@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -11,7 +13,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -92,29 +98,57 @@ TEST_F(ResultsSharingTest, ASaveWaitsForAnotherCopysLockAndReadsWhatItSaved) {
   EXPECT_EQ(DirectoryNames(), std::set<std::string>{"DURIX.RES"});
 }
 
-// Sends the process a signal in the middle of writing the new table.
+// The signals that end a program unless it handles them, and that others
+// may send it (not the faults, which come from the program itself).
+std::vector<int> EndingSignals() {
+  std::vector<int> signals = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1,   SIGUSR2,
+                              SIGALRM, SIGPIPE, SIGPROF, SIGXCPU, SIGVTALRM, SIGXFSZ};
+#ifdef SIGPOLL
+  signals.push_back(SIGPOLL);
+#endif
+  signals.push_back(SIGRTMIN);
+  signals.push_back(SIGRTMAX);
+  return signals;
+}
+
+// Sends the process signals in the middle of writing the new table, and
+// notes when the new table has its name.
 class SignalledWrite : public ResultsFileSystem {
  public:
-  explicit SignalledWrite(int signal) : signal(signal) {}
+  explicit SignalledWrite(std::vector<int> signals) : signals(std::move(signals)) {}
   ssize_t Write(int fd, const void* bytes, std::size_t size) override {
     if (!sent) {
       sent = true;
-      kill(getpid(), signal);
+      for (const int signal : signals) kill(getpid(), signal);
     }
     return ResultsFileSystem::Write(fd, bytes, size);
   }
+  int Rename(const char* from, const char* to) override {
+    const int result = ResultsFileSystem::Rename(from, to);
+    renamed = result == 0;
+    return result;
+  }
+  static inline volatile sig_atomic_t renamed = 0;
 
  private:
-  int signal;
+  std::vector<int> signals;
   bool sent = false;
 };
 
+// A child that is about to be ended by a signal leaves no core file behind.
+void NoCoreFile() {
+  const rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+  prctl(PR_SET_DUMPABLE, 0);
+}
+
 TEST_F(ResultsSharingTest, ASignalDuringASaveEndsTheProgramOnlyOnceTheSaveIsOver) {
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal : EndingSignals()) {
     SCOPED_TRACE(strsignal(signal));
     WriteResults(Nine());
     const int status = InChild([&] {
-      SignalledWrite fs(signal);
+      NoCoreFile();
+      SignalledWrite fs({signal});
       SetResultsFileSystem(&fs);
       const ResultEntry zoe = Entry("Zoe", 28);
       SaveResults(&zoe);
@@ -127,15 +161,57 @@ TEST_F(ResultsSharingTest, ASignalDuringASaveEndsTheProgramOnlyOnceTheSaveIsOver
   }
 }
 
+// The program's own handler: tells the parent whether the new table had its
+// name by the time the signal came through.
+int handledPipe = -1;
+void TellWhetherRenamed(int) {
+  const char told = SignalledWrite::renamed ? 'r' : '-';
+  if (write(handledPipe, &told, 1) != 1) _exit(5);
+}
+
+TEST_F(ResultsSharingTest, SignalsThatCameDuringASaveAllComeThroughOnceItIsOver) {
+  // One the program handles itself, and then one that ends it: the handler
+  // runs after the rename, and the second signal is not lost.
+  WriteResults(Nine());
+  int told[2];
+  ASSERT_EQ(pipe(told), 0);
+  const int status = InChild([&] {
+    NoCoreFile();
+    handledPipe = told[1];
+    struct sigaction handle {};
+    handle.sa_handler = TellWhetherRenamed;
+    sigaction(SIGUSR2, &handle, nullptr);
+    SignalledWrite fs({SIGUSR2, SIGALRM});
+    SetResultsFileSystem(&fs);
+    const ResultEntry zoe = Entry("Zoe", 28);
+    SaveResults(&zoe);
+    return 0;  // not reached
+  });
+  close(told[1]);
+  char handled[2] = {};
+  EXPECT_EQ(read(told[0], handled, sizeof handled), 1);
+  close(told[0]);
+  EXPECT_EQ(handled[0], 'r');
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGALRM);
+  EXPECT_EQ(ReadResults(), NineWithZoe());
+  EXPECT_EQ(DirectoryNames(), std::set<std::string>{"DURIX.RES"});
+}
+
 TEST_F(ResultsSharingTest, TheSignalsAreHandledAsBeforeOnceTheSaveIsOver) {
-  struct sigaction before {};
-  sigaction(SIGTERM, nullptr, &before);
+  const std::vector<int> signals = EndingSignals();
+  std::vector<struct sigaction> before(signals.size());
+  for (std::size_t i = 0; i < signals.size(); ++i) sigaction(signals[i], nullptr, &before[i]);
   WriteResults(Nine());
   const ResultEntry zoe = Entry("Zoe", 28);
   ASSERT_TRUE(SaveResults(&zoe));
-  struct sigaction after {};
-  sigaction(SIGTERM, nullptr, &after);
-  EXPECT_EQ(after.sa_handler, before.sa_handler);
+  for (std::size_t i = 0; i < signals.size(); ++i) {
+    SCOPED_TRACE(strsignal(signals[i]));
+    struct sigaction after {};
+    sigaction(signals[i], nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before[i].sa_handler);
+    EXPECT_EQ(after.sa_flags & SA_RESTART, before[i].sa_flags & SA_RESTART);
+  }
 }
 
 TEST_F(ResultsSharingTest, AnotherUsersTableIsReplacedKeepingItsOwnerWhenRootSaves) {
@@ -211,11 +287,11 @@ TEST_F(ResultsSharingTest, ALinkIsFollowedOnlyWhenItAndItsFileAreThePlayers) {
   }
 }
 
-TEST_F(ResultsSharingTest, RootFollowsOnlyTheLinksTheKernelWouldInASharedDirectory) {
+TEST_F(ResultsSharingTest, RootFollowsOnlyItsOwnLinks) {
   if (!IsRoot()) GTEST_SKIP() << "needs root";
   // A world-writable sticky directory, as /tmp: anybody may lay a link named
-  // like the table there, to a file of root's. Only links of root's own, or
-  // of the directory's owner, are followed.
+  // like the table there, to a file of root's. And a directory of another
+  // user's: that user may lay any link there. Only root's own are followed.
   std::filesystem::create_directory("shared");
   std::filesystem::create_directory("nobodys");
   ASSERT_EQ(chmod("shared", 01777), 0);
@@ -229,7 +305,7 @@ TEST_F(ResultsSharingTest, RootFollowsOnlyTheLinksTheKernelWouldInASharedDirecto
   const LinkCase cases[] = {
       {"another user's link", "shared/DURIX.RES", {{"shared/DURIX.RES", kNobody}}, false},
       {"root's own link", "shared/DURIX.RES", {{"shared/DURIX.RES", 0}}, true},
-      {"the directory owner's link", "nobodys/DURIX.RES", {{"nobodys/DURIX.RES", kNobody}}, true},
+      {"the directory owner's link", "nobodys/DURIX.RES", {{"nobodys/DURIX.RES", kNobody}}, false},
       {"root's link to another user's link",
        "shared/DURIX.RES",
        {{"shared/DURIX.RES", 0}, {"shared/hop", kNobody}},
@@ -254,6 +330,177 @@ TEST_F(ResultsSharingTest, RootFollowsOnlyTheLinksTheKernelWouldInASharedDirecto
     for (const auto& [name, owner] : c.links) {
       EXPECT_TRUE(std::filesystem::is_symlink(name));
       std::filesystem::remove(name);
+    }
+  }
+}
+
+// Every regular file under the current directory with its bytes, and every
+// link with where it leads: what a save may have written, and where.
+std::map<std::string, std::string> Snapshot() {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
+    const std::string name = entry.path().lexically_normal().string();
+    if (entry.is_symlink()) {
+      files[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      std::ifstream in(name, std::ios::binary);
+      files[name] = std::string(std::istreambuf_iterator<char>(in), {});
+    } else {
+      files[name] = entry.is_directory() ? "<directory>" : "<other>";
+    }
+  }
+  return files;
+}
+
+// Some lines of text of root's, as /etc holds them: a file that cannot be a
+// table (1,354 bytes).
+std::string RootsText() {
+  std::string text;
+  for (int i = 0; text.size() < 1354; ++i)
+    text += "line " + std::to_string(i) + " of a file of root's that no game may touch\n";
+  return text.substr(0, 1353) + "\n";
+}
+
+TEST_F(ResultsSharingTest, ALinkNamedLikeTheTableLeadsOnlyToATableOfThePlayers) {
+  if (!IsRoot()) GTEST_SKIP() << "needs root to play as another user";
+  // The folder of an ordinary user ("nobody"), where root or that user
+  // starts the game (or which --data-dir names); files of root's outside it.
+  constexpr uid_t kAnother = 65533;  // a third user
+  const std::string text = RootsText();
+  const std::string damaged = Nine() + "junk";  // a plain table the game reads as nine places
+  struct LinkCase {
+    const char* what;
+    // The links from DURIX.RES on, each with its owner; the last leads to target.
+    std::vector<std::pair<const char*, uid_t>> links;
+    const char* target;  // relative to the folder
+    bool rootSaves;
+    bool playerSaves;
+  };
+  const LinkCase cases[] = {
+      {"the folder owner's link to a text file of root's",
+       {{"DURIX.RES", kNobody}},
+       "../roots.txt",
+       false,
+       false},
+      {"the folder owner's link to its own text file",
+       {{"DURIX.RES", kNobody}},
+       "notes.txt",
+       false,
+       false},
+      {"the folder owner's link to its table", {{"DURIX.RES", kNobody}}, "kept.res", false, true},
+      {"a chain of the folder owner's links to its table",
+       {{"DURIX.RES", kNobody}, {"hop", kNobody}, {"sub/hop", kNobody}},
+       "kept.res",
+       false,
+       true},
+      {"the folder owner's link to nowhere", {{"DURIX.RES", kNobody}}, "gone.res", false, false},
+      {"the folder owner's link to its empty file",
+       {{"DURIX.RES", kNobody}},
+       "empty.res",
+       false,
+       true},
+      {"the folder owner's link to eleven records",
+       {{"DURIX.RES", kNobody}},
+       "eleven.res",
+       false,
+       false},
+      {"the folder owner's link to a damaged table",
+       {{"DURIX.RES", kNobody}},
+       "damaged.res",
+       false,
+       false},
+      {"the folder owner's link to a pipe", {{"DURIX.RES", kNobody}}, "pipe", false, false},
+      {"the folder owner's link to a directory", {{"DURIX.RES", kNobody}}, "sub", false, false},
+      {"root's own link to its table", {{"DURIX.RES", 0}}, "../roots.res", true, false},
+      {"root's own link to its text file", {{"DURIX.RES", 0}}, "../roots.txt", false, false},
+      {"root's own link to the folder owner's table", {{"DURIX.RES", 0}}, "kept.res", true, false},
+      {"root's own chain of links to its table",
+       {{"DURIX.RES", 0}, {"hop", 0}},
+       "../roots.res",
+       true,
+       false},
+      {"root's link to the folder owner's link",
+       {{"DURIX.RES", 0}, {"hop", kNobody}},
+       "kept.res",
+       false,
+       false},
+      {"another user's link to the folder owner's table",
+       {{"DURIX.RES", kAnother}},
+       "kept.res",
+       false,
+       false},
+      {"no link: a plain damaged table, read and written by the game's rule",
+       {},
+       "DURIX.RES",
+       true,
+       true},
+  };
+  for (const bool byPath : {false, true}) {
+    SCOPED_TRACE(byPath ? "the folder named (--data-dir)" : "the folder as the current one");
+    for (const LinkCase& c : cases) {
+      for (const bool asRoot : {true, false}) {
+        SCOPED_TRACE(std::string(c.what) + (asRoot ? ", root playing" : ", its owner playing"));
+        for (const std::string& name : DirectoryNames()) std::filesystem::remove_all(name);
+        ASSERT_EQ(chmod(".", 0755), 0);
+        WriteFile("roots.txt", text);
+        WriteFile("roots.res", Nine());
+        std::filesystem::create_directories("folder/sub");
+        WriteFile("folder/notes.txt", "a note of the folder owner's\n");
+        WriteFile("folder/kept.res", Nine());
+        WriteFile("folder/empty.res", "");
+        WriteFile("folder/eleven.res", Nine() + Record("Jon", 5) + Record("Kim", 4));
+        WriteFile("folder/damaged.res", damaged);
+        if (c.links.empty()) WriteFile("folder/DURIX.RES", damaged);
+        ASSERT_EQ(mkfifo("folder/pipe", 0644), 0);
+        for (const char* owned :
+             {"folder", "folder/sub", "folder/notes.txt", "folder/kept.res", "folder/empty.res",
+              "folder/eleven.res", "folder/damaged.res", "folder/pipe"}) {
+          ASSERT_EQ(chown(owned, kNobody, kNobody), 0) << owned;
+        }
+        if (c.links.empty()) {
+          ASSERT_EQ(chown("folder/DURIX.RES", kNobody, kNobody), 0);
+        }
+        ASSERT_EQ(chmod("folder", 0755), 0);
+        for (std::size_t i = 0; i < c.links.size(); ++i) {
+          const std::string name = std::string("folder/") + c.links[i].first;
+          // Each link as its maker would write it: relative to where it lies.
+          std::string leads = i + 1 < c.links.size() ? c.links[i + 1].first : c.target;
+          if (std::strchr(c.links[i].first, '/') != nullptr) leads = "../" + leads;
+          ASSERT_EQ(symlink(leads.c_str(), name.c_str()), 0);
+          ASSERT_EQ(lchown(name.c_str(), c.links[i].second, c.links[i].second), 0);
+        }
+        const std::map<std::string, std::string> before = Snapshot();
+
+        const std::string folder = (directory / "folder").string();
+        const auto play = [&] {
+          if (byPath) {
+            if (!SetResultsPath((folder + "/DURIX.RES").c_str())) return false;
+          } else if (chdir(folder.c_str()) != 0) {
+            return false;
+          }
+          TopTenTable table;
+          const ResultEntry zoe = Entry("Zoe", 28);
+          const bool loaded = LoadResults(table);
+          const bool saved = SaveResults(&zoe);
+          // Refused at once: nothing read through the link, nothing written.
+          return loaded && saved;
+        };
+        const int status = asRoot ? InChild([&] { return play() ? 0 : 1; }) : AsNobody(play);
+        const bool saves = asRoot ? c.rootSaves : c.playerSaves;
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), saves ? 0 : 1);
+
+        std::map<std::string, std::string> expected = before;
+        if (saves) {
+          const std::string target =
+              std::filesystem::path("folder/" + std::string(c.target)).lexically_normal().string();
+          ASSERT_TRUE(expected.count(target)) << target;
+          // Zoe's 28 enters the table the file held.
+          expected[target] =
+              std::string(c.target) == "empty.res" ? Record("Zoe", 28) : NineWithZoe();
+        }
+        EXPECT_EQ(Snapshot(), expected);
+      }
     }
   }
 }

@@ -7,6 +7,7 @@
 #include "screen/board_screen.h"
 #include "screen/cues.h"
 #include "state/game_state.h"
+#include "words/game_words.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ namespace {
 // The message takes the drawing colour the counter redraw left: white.
 void AnnouncePass(const char* message) {
   DrawText(200, 20, message);
+  WordsMessage(message);
   PassNoise();
   SetFillPattern(kSolidFill, kBlack);
   FillBar(195, 19, 470, 45);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/opened_window_host.h"
 #include "app/options.h"
 #include "app/record_files.h"
 #include "app/window_icon.h"
@@ -32,6 +33,12 @@ constexpr int kExitOutputFailed = 74;
 // whole (a full disk, a closed pipe).
 bool PrintAll(const char* text) {
   return std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0;
+}
+
+// The window is up: the record's file is emptied and takes the run from here.
+void RecordFromNow() {
+  BeginRecordOutput();
+  StartRecording(kDurixVersion, WriteRecordLine);
 }
 
 // The user's home: HOME, else the password database's word for it.
@@ -93,20 +100,25 @@ int main(int argc, char** argv) {
   static Playback playback;
   const bool watching = !options.replayFile.empty();
   if (watching) {
-    if (!LoadRecordFile(options.replayFile, record, tables, error)) {
+    std::vector<std::string> notes;
+    if (!LoadRecordFile(options.replayFile, record, tables, error, &notes)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return kExitBadUsage;
     }
+    for (const std::string& note : notes) std::fprintf(stderr, "%s\n", note.c_str());
     for (const TakenInput& input : record.inputs) playback.Script().Add(input);
     KeepResultsInMemory(tables.data(), static_cast<int>(tables.size()));
   }
-  if (!options.recordFile.empty()) {
-    if (!OpenRecordOutput(options.recordFile, error, ResultsPath())) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      return kExitBadUsage;
-    }
-    StartRecording(kDurixVersion, WriteRecordLine);
+  // The record's file is checked and held now, and emptied only once the
+  // window is up (RecordFromNow): a run without one leaves it as it was.
+  const bool recording = !options.recordFile.empty();
+  if (recording && !OpenRecordOutput(options.recordFile, error, ResultsPath())) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return kExitBadUsage;
   }
+  // A record grown past the file size limit is a failed write too: told,
+  // the table printed all the same, not a death by signal.
+  if (recording) signal(SIGXFSZ, SIG_IGN);
 
   SdlHostSettings settings;
   settings.scale = options.scale;
@@ -123,18 +135,22 @@ int main(int argc, char** argv) {
   if (renderer == "gpu") settings.presenter = SdlPresenter::kRenderer;
   if (options.scaling == "integer") settings.scaling = Scaling::kInteger;
   if (watching) settings.playback = &playback;
+  settings.speak = options.speak;
   ConfigureSdlHost(settings);
   SetSdlWindowIcon(kWindowIconData, kWindowIconDataSize, kWindowIconSize);
 
-  SetHost(&SdlHostInstance());
+  static OpenedWindowHost host(SdlHostInstance(), recording ? RecordFromNow : nullptr);
+  SetHost(&host);
   int status = MainLoop();
   ShutdownSdlHost();
-  if (!options.recordFile.empty()) {
+  // A record that was not written whole is told after the table: the
+  // table is printed all the same.
+  bool recordLost = false;
+  if (recording) {
     StopRecording();
-    if (!CloseRecordOutput(error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      if (status == 0) status = kExitOutputFailed;
-    }
+    std::string note;
+    recordLost = !CloseRecordOutput(error, &note);
+    if (!note.empty()) std::fprintf(stderr, "%s\n", note.c_str());
   }
   // A watch that played its record to the program's end prints the table
   // it showed, as the run did (a table in memory: it never fails).
@@ -142,7 +158,11 @@ int main(int argc, char** argv) {
     // The table stayed on the old machine's screen; keep it in the terminal.
     static char text[kConsoleTextBytes];
     ConsoleAsText(text, sizeof text);
-    if (!PrintAll(text)) return kExitOutputFailed;
+    if (!PrintAll(text)) status = kExitOutputFailed;
+  }
+  if (recordLost) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    if (status == 0) status = kExitOutputFailed;
   }
   return status;
 }

@@ -121,7 +121,7 @@ OptionsAction ParseOptions(int argc, const char* const* argv, Options& options,
                             name == "--renderer" || name == "--scaling" || name == "--record" ||
                             name == "--replay";
     const bool isFlag = name == "--help" || name == "--version" || name == "--fullscreen" ||
-                        name == "--mute" || name == "--data-dir";
+                        name == "--mute" || name == "--data-dir" || name == "--speak";
     if (!takesValue && !isFlag) return Bad(error, "unknown option '" + Printable(name) + "'");
     if (isFlag && hasValue) return Bad(error, "option '" + Printable(name) + "' takes no value");
     if (takesValue && !hasValue) {
@@ -139,6 +139,8 @@ OptionsAction ParseOptions(int argc, const char* const* argv, Options& options,
       options.mute = true;
     } else if (name == "--data-dir") {
       options.dataDir = true;
+    } else if (name == "--speak") {
+      options.speak = true;
     } else if (name == "--scale") {
       if (!ParseNumber(value, 1, kLargestScale, false, options.scale)) {
         return Bad(error, "--scale takes a whole number from 1 to " +
@@ -208,6 +210,11 @@ const char* UsageText() {
          "  --replay FILE       watch the games of a record again, as they were played;\n"
          "                      Space doubles the pace, Esc stops. The table is not\n"
          "                      read or written\n"
+         "  --speak             say what happens in words through the speech service\n"
+         "                      (speech-dispatcher, as screen readers do): moves, discs\n"
+         "                      turned, counters, messages, the cursor's cell, the table;\n"
+         "                      F5 repeats the last words, F6 reads the counters, F7\n"
+         "                      the cursor's row\n"
          "  --renderer WAY      how frames reach the window: auto (the default: surface\n"
          "                      where the window's pixels suit the game's, else gpu),\n"
          "                      surface (written into the window's own pixels) or gpu\n"

@@ -29,6 +29,7 @@ struct Options {
   std::string scaling;
   std::string recordFile;  // --record: write a record of the run there
   std::string replayFile;  // --replay: watch this record instead of playing
+  bool speak = false;      // --speak: the game's words through the speech service
 };
 
 // Reads argv[1..argc-1] into options. For kBadUsage, error is the one line to

@@ -8,6 +8,7 @@
 #include "play/play_game.h"
 #include "results/top_ten.h"
 #include "state/game_state.h"
+#include "words/game_words.h"
 
 int MainLoop() {
   gState.lastKey = 'Y';
@@ -21,6 +22,7 @@ int MainLoop() {
       gState.computerCount = 64;
     }
     DrawText(230, 20, "Game complete");
+    WordsGameComplete();
     // A click closes the message too; the name entry and the play-again
     // question that follow take keys only.
     ListenForClicks();

@@ -6,6 +6,7 @@
 #include "pc/cp437.h"
 #include "pc/dirty_region.h"
 #include "pc/graphics.h"
+#include "pc/host.h"
 #include "pc/keyboard.h"
 
 TextConsole gConsole = {{}, 1, 1, kDefaultTextColor, false};
@@ -18,6 +19,14 @@ ScreenRect written = {0, 0, 0, 0};
 
 void NoteWritten(const ScreenRect& r) {
   written = UnionRect(written, r);
+}
+
+// The echo of a line being edited, in words: the character typed or erased.
+void SayEcho(std::uint8_t character, WordsKind kind) {
+  if (!HasHost()) return;
+  char utf8[4];
+  utf8[Cp437ToUtf8(character, utf8)] = '\0';
+  CurrentHost().Say(utf8, kind);
 }
 
 // While a line is read the host draws the cursor in its cell, so the cell it
@@ -137,6 +146,7 @@ int ReadConsoleLine(char* out, int maxLength) {
     if (key == kKeyBackspace) {
       if (length > 0) {
         --length;
+        SayEcho(static_cast<std::uint8_t>(line[length]), WordsKind::kErased);
         NoteCursorCell();
         --gConsole.column;
         gConsole.cell[gConsole.row - 1][gConsole.column - 1] = {' ', gConsole.color};
@@ -149,6 +159,7 @@ int ReadConsoleLine(char* out, int maxLength) {
     if (gConsole.column >= kConsoleColumns || length >= kConsoleColumns) continue;
     line[length++] = static_cast<char>(key);
     PutChar(key);
+    SayEcho(key, WordsKind::kTyped);
     NoteCursorCell();
     MarkConsoleChanged();
   }

@@ -37,6 +37,18 @@ struct DrawOp {
   const char* text;  // kText only; valid during the call
 };
 
+// What a piece of the game's words tells, so that a host can present each
+// as it should (speech priority, a live region's politeness, what it keeps
+// for repeating).
+enum class WordsKind : std::uint8_t {
+  kEvent,   // what happened: a game begins, a move with the discs it turned, a pass, the end
+  kScore,   // the counters after a move
+  kCursor,  // the cell the cursor moved to and what lies there
+  kText,    // a line of the text screen: a prompt, a line of the table, the question
+  kTyped,   // one character typed into a line
+  kErased   // one character Backspace took out of a line
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -82,6 +94,20 @@ class Host {
 
   // Called by every drawing operation; a log for tests, nothing for real play.
   virtual void OnDraw(const DrawOp& /*op*/) {}
+
+  // The game in words, for a player who cannot see the screen: text is UTF-8,
+  // one short sentence or line, valid during the call. Said at the moment the
+  // picture changes; takes no time of the game's and never blocks (a host
+  // that speaks queues the words). Nothing for a host that says nothing.
+  virtual void Say(const char* /*text*/, WordsKind /*kind*/) {}
+
+  // The words of one board cell as the game names it ("D4, your disc";
+  // column and row 1..8, A..H from the left and 1..8 from the top), for a
+  // host that keeps the board as cells (a grid, a row read on request):
+  // every cell when a game begins, then each cell when it changes, and the
+  // two cells a moving cursor leaves and reaches. cursor: the cursor is on
+  // it. Nothing is said.
+  virtual void CellWords(int /*column*/, int /*row*/, const char* /*text*/, bool /*cursor*/) {}
 };
 
 // The host in use; set once at program start (or by a test).

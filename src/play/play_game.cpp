@@ -10,6 +10,7 @@
 #include "screen/board_screen.h"
 #include "screen/cues.h"
 #include "state/game_state.h"
+#include "words/game_words.h"
 
 namespace {
 
@@ -44,8 +45,11 @@ std::int16_t Wrap(int value) {
 void MoveCursor(std::uint8_t code) {
   for (const CursorStep& step : kMovementTable) {
     if (step.code != code) continue;
+    const int fromX = gState.cursorX;
+    const int fromY = gState.cursorY;
     gState.cursorY = Wrap(gState.cursorY + step.dy);
     gState.cursorX = Wrap(gState.cursorX + step.dx);
+    WordsCursorMoved(fromX, fromY);
     return;
   }
 }
@@ -71,8 +75,11 @@ void ClickMove() {
   StopListening();
   std::int16_t x = 0, y = 0;
   if (!(byFinger ? CellWithinPitch(px, py, x, y) : CellAtPixel(px, py, x, y))) return;
+  const int fromX = gState.cursorX;
+  const int fromY = gState.cursorY;
   gState.cursorX = x;
   gState.cursorY = y;
+  WordsCursorMoved(fromX, fromY);
   // What the game's end leaves behind must read as Enter, whatever key came last.
   gState.lastKey = kKeyEnter;
   if (!TryHumanMove()) ErrorSweep();

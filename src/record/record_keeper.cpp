@@ -19,31 +19,32 @@ const char* programVersion = "";
 RecordLineWriter writer = nullptr;
 
 void OnInput(const TakenInput& input) {
+  // The file gets every line, whatever the memory holds.
+  if (writer != nullptr) {
+    char line[kRecordLineBytes];
+    writer(line, FormatInputLine(input, line));
+  }
   if (inputCount == kKeptInputs) {
     full = true;
     return;
   }
   inputs[inputCount++] = input;
-  if (writer != nullptr) {
-    char line[kRecordLineBytes];
-    writer(line, FormatInputLine(input, line));
-  }
 }
 
 void OnTableRead(const TopTenTable& table) {
-  // Once input is lost, nothing later would play as it did.
-  if (full || tableCount == kKeptTables) {
-    full = true;
-    return;
-  }
-  RecordedScores& scores = tables[tableCount++];
-  scores = RecordedScores();
+  RecordedScores scores;
   scores.count = table.count;
   for (int i = 0; i < table.count; ++i) scores.scores[i] = table.entries[i].score;
   if (writer != nullptr) {
     char line[kRecordLineBytes];
     writer(line, FormatScoresLine(scores, line));
   }
+  // Once input is lost, nothing later would play as it did.
+  if (full || tableCount == kKeptTables) {
+    full = true;
+    return;
+  }
+  tables[tableCount++] = scores;
 }
 
 }  // namespace

@@ -18,5 +18,6 @@ bool Recording();
 // What has been kept so far. Allocates: between games, not during one.
 void KeptRecord(Record& record);
 // True when the run took more input than a record keeps; the record then
-// stops where it was full (the game goes on).
+// stops where it was full (the game goes on, and the line writer still hears
+// every line).
 bool RecordFull();

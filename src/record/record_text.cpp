@@ -237,6 +237,25 @@ bool ParseInput(const std::vector<std::string_view>& tokens, TakenInput& input, 
   return ParseKey(tokens[1], input, why);
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The inputs (lines that begin with a digit) and the tables of a text, as a
+// first look: what a record this long would need.
+void CountLines(std::string_view text, std::size_t& inputs, std::size_t& tables) {
+  inputs = tables = 0;
+  bool lineStart = true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') {
+      lineStart = true;
+    } else if (lineStart && c != ' ' && c != '\t' && c != '\r') {
+      lineStart = false;
+      if (c >= '0' && c <= '9') ++inputs;
+      if (text.substr(i, 8) == "@scores " || text.substr(i, 8) == "@scores\t") ++tables;
+    }
+  }
+}
+
 std::size_t Put(char* out, std::size_t at, const char* text) {
   const std::size_t length = std::strlen(text);
   std::memcpy(out + at, text, length);
@@ -251,55 +270,134 @@ std::size_t PutNumber(char* out, std::size_t at, long long value) {
 
 }  // namespace
 
-bool ParseRecordText(std::string_view text, Record& record, std::string& error) {
+bool ParseRecordText(std::string_view text, Record& record, std::string& error,
+                     const RecordReading& how) {
   record = Record();
   if (text.size() > kRecordMaxBytes) {
     error = "longer than any record (" + std::to_string(kRecordMaxBytes) + " bytes)";
     return false;
   }
+  // Some editors begin a text so.
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+    text.remove_prefix(kByteOrderMark.size());
+  // Counted before anything is kept: a record too long to play costs nothing.
+  std::size_t inputCount = 0;
+  std::size_t tableCount = 0;
+  CountLines(text, inputCount, tableCount);
+  if (inputCount > kRecordMaxInputs) {
+    error = "holds " + std::to_string(inputCount) + " inputs, more than any record (" +
+            std::to_string(kRecordMaxInputs) + ")";
+    return false;
+  }
+  if (tableCount > kRecordMaxTables) {
+    error = "holds " + std::to_string(tableCount) + " tables, more than any record (" +
+            std::to_string(kRecordMaxTables) + ")";
+    return false;
+  }
+  record.inputs.reserve(inputCount);
+  record.tables.reserve(tableCount);
   int number = 0;
   bool fixtureNamed = false;
   bool versionNamed = false;
   bool first = true;
+  bool readAny = false;  // an input or the maker: the text is a record's
   while (!text.empty()) {
     ++number;
     const std::size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    const bool cut = end == std::string_view::npos;
+    text = cut ? std::string_view() : text.substr(end + 1);
     auto fail = [&](const std::string& why) {
+      // A program ended mid-line leaves its last line cut short: what came
+      // before it still plays.
+      if (cut && readAny && how.notes != nullptr) {
+        *how.notes += "line " + std::to_string(number) + " is cut short (" + why + "): left out\n";
+        return true;
+      }
       error = "line " + std::to_string(number) + ": " + why;
       return false;
     };
-    if (line.size() > kLongestLine) return fail("longer than any line of a record");
+    if (line.size() > kLongestLine) {
+      if (fail("longer than any line of a record")) break;
+      return false;
+    }
+    bool control = false;
     for (char c : line) {
       const auto byte = static_cast<unsigned char>(c);
-      if ((byte < ' ' && c != '\t' && c != '\r') || byte == 127) return fail("a control character");
+      control |= (byte < ' ' && c != '\t' && c != '\r') || byte == 127;
+    }
+    if (control) {
+      if (fail("a control character")) break;
+      return false;
     }
     const std::vector<std::string_view> tokens = Tokens(line);
     if (tokens.empty() || tokens[0][0] == '#') continue;
     std::string why;
     if (tokens[0][0] == '@') {
-      if (!ParseDirective(tokens, first, record, fixtureNamed, versionNamed, why)) return fail(why);
+      if (tokens[0] == "@results" && !how.testFixtures) {
+        // Whole or cut, never passed over: the record is someone else's.
+        error = "line " + std::to_string(number) +
+                ": @results is for the test tools' key files: a record reads no other file";
+        return false;
+      }
+      if (!ParseDirective(tokens, first, record, fixtureNamed, versionNamed, why)) {
+        if (fail(why)) break;
+        return false;
+      }
+      readAny |= versionNamed;
       first = false;
       continue;
     }
     first = false;
     TakenInput input;
-    if (!ParseInput(tokens, input, why)) return fail(why);
-    if (!record.inputs.empty() && input.at.ms < record.inputs.back().at.ms)
-      return fail("time " + std::to_string(input.at.ms) + " comes before the previous key's " +
-                  std::to_string(record.inputs.back().at.ms));
-    if (!record.inputs.empty() && input.at < record.inputs.back().at)
-      return fail("look " + std::to_string(input.at.look) + " comes before the previous key's " +
-                  std::to_string(record.inputs.back().at.look));
-    if (record.inputs.size() == kRecordMaxInputs) return fail("more input than any record holds");
+    if (!ParseInput(tokens, input, why)) {
+      if (fail(why)) break;
+      return false;
+    }
+    const std::int64_t previousMs = record.inputs.empty() ? 0 : record.inputs.back().at.ms;
+    if (input.at.ms < previousMs) {
+      if (fail("time " + std::to_string(input.at.ms) + " comes before the previous key's " +
+               std::to_string(previousMs)))
+        break;
+      return false;
+    }
+    if (!record.inputs.empty() && input.at < record.inputs.back().at) {
+      if (fail("look " + std::to_string(input.at.look) + " comes before the previous key's " +
+               std::to_string(record.inputs.back().at.look)))
+        break;
+      return false;
+    }
+    // Only a watch stops there; the record itself is sound (its link form
+    // and the test tools carry it as it is).
+    if (how.notes != nullptr && input.at.ms - previousMs > kRecordLongestPauseMs) {
+      *how.notes += "line " + std::to_string(number) + ": time " + std::to_string(input.at.ms) +
+                    " is more than " + std::to_string(kRecordLongestPauseMs / 3'600'000) +
+                    " hours after " + std::to_string(previousMs) + ": the watch ends before it\n";
+      break;
+    }
+    if (record.inputs.size() == kRecordMaxInputs) {
+      if (fail("more input than any record holds")) break;
+      return false;
+    }
     record.inputs.push_back(input);
+    readAny = true;
   }
   if (record.play != kPlayVersion) {
     error = "recorded by durix " + record.version + ", whose play differs from this one's";
     return false;
   }
   return true;
+}
+
+bool IsRecordMakerLine(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  const std::vector<std::string_view> tokens = Tokens(line);
+  if (tokens.size() != 4 || tokens[0] != "@durix") return false;
+  Record record;
+  bool fixtureNamed = false;
+  bool versionNamed = false;
+  std::string why;
+  return ParseDirective(tokens, true, record, fixtureNamed, versionNamed, why);
 }
 
 std::string KeyName(bool extended, std::uint8_t code) {

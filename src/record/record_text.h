@@ -1,7 +1,8 @@
 // A record as text, one input a line, for people to read and edit:
 //   @durix <version> play <n>   who made it; a record of another play is refused
 //   @scores <count> <score>...  the table's scores where the game read them
-//   @results <file>             (test replays) the table file beside it
+//   @results <file>             (the test tools' key files only) the table
+//                               file beside it
 //   <ms>[+<look>] <key>         a key at the game's time in milliseconds;
 //   <ms>[+<look>] Click <x> <y> +look: which look at that millisecond took it
 //   <ms>[+<look>] Tap <x> <y>   a finger's tap
@@ -20,9 +21,36 @@
 
 #include "record/record.h"
 
+// How a record is read. By default strictly, as anyone's record: @results is
+// refused (a record names no file to be read beside it) and any fault is
+// one.
+struct RecordReading {
+  // The test tools' key files: @results names the table the run starts from.
+  bool testFixtures = false;
+  // A watch's reading: what a watch can still play is played and this hears
+  // what was left out, one line each: a last line cut short (no line end,
+  // and it does not read; a crash mid-line), which otherwise is a fault, and
+  // the input from a moment more than kRecordLongestPauseMs after the one
+  // before it on (the watch would wait for it for ever), which otherwise is
+  // kept as it is.
+  std::string* notes = nullptr;
+};
+
+// A watch waits for each input at its moment: a pause longer than this
+// (game time) is no game's worth watching to its end.
+constexpr std::int64_t kRecordLongestPauseMs = 6LL * 60 * 60 * 1000;
+
 // Reads a whole record; false with "line N: ..." (or what is wrong with the
 // whole) in error on the first fault. Anything not described above is a fault.
-bool ParseRecordText(std::string_view text, Record& record, std::string& error);
+// A UTF-8 byte-order mark before the first line is skipped. The inputs are
+// counted before any is kept: a record of more than kRecordMaxInputs is
+// refused before anything is allocated for it.
+bool ParseRecordText(std::string_view text, Record& record, std::string& error,
+                     const RecordReading& how = {});
+
+// Whether line (without its line end) is the line that names a record's
+// maker: "@durix <version> play <n>".
+bool IsRecordMakerLine(std::string_view line);
 
 // The key as a record writes it.
 std::string KeyName(bool extended, std::uint8_t code);

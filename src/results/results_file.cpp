@@ -1,5 +1,6 @@
 #include "results/results_file.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -9,6 +10,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "pc/host.h"
@@ -43,6 +45,31 @@ void DirectoryOf(const char* path, char* out) {
   }
 }
 
+bool IsUpper(char c) {
+  return c >= 'A' && c <= 'Z';
+}
+bool IsLower(char c) {
+  return c >= 'a' && c <= 'z';
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The six characters of a new file's name: letters and digits, with at least
+// one capital, one small letter and one digit, so that a name such as
+// "DURIX.RES.backup" is never taken for a save's leftover.
+bool IsTempSuffix(const char* suffix) {
+  bool upper = false, lower = false, digit = false;
+  for (int i = 0; i < kTempSuffixLength; ++i) {
+    const char c = suffix[i];
+    if (!IsUpper(c) && !IsLower(c) && !IsDigit(c)) return false;
+    upper = upper || IsUpper(c);
+    lower = lower || IsLower(c);
+    digit = digit || IsDigit(c);
+  }
+  return suffix[kTempSuffixLength] == '\0' && upper && lower && digit;
+}
+
 // Plenty of names to try; these are not the game's random numbers, whose
 // sequence must not be disturbed.
 void FillTempSuffix(char* suffix) {
@@ -55,16 +82,18 @@ void FillTempSuffix(char* suffix) {
             static_cast<std::uint64_t>(now.tv_nsec) ^ 0x9E3779B97F4A7C15u;
   }
   static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  state += 0x9E3779B97F4A7C15u;  // splitmix64
-  std::uint64_t z = state;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-  z ^= z >> 31;
-  for (int i = 0; i < kTempSuffixLength; ++i) {
-    suffix[i] = kLetters[z % (sizeof kLetters - 1)];
-    z /= sizeof kLetters - 1;
-  }
   suffix[kTempSuffixLength] = '\0';
+  do {
+    state += 0x9E3779B97F4A7C15u;  // splitmix64
+    std::uint64_t z = state;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    z ^= z >> 31;
+    for (int i = 0; i < kTempSuffixLength; ++i) {
+      suffix[i] = kLetters[z % (sizeof kLetters - 1)];
+      z /= sizeof kLetters - 1;
+    }
+  } while (!IsTempSuffix(suffix));
 }
 
 // The longest name the table's directory allows.
@@ -94,6 +123,41 @@ int CreateTempFile(ResultsFileSystem& fs, const char* target, char* name) {
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+// A save ended outright (SIGKILL, a power cut) leaves its new file behind.
+// Under the table's lock no other save is writing one, so a file beside the
+// table named by the save's own pattern is such a leftover: removed when it
+// is a regular file of the player's, no larger than a table. A name cut to
+// fit the directory's limit is never swept: it could be another table's.
+void RemoveStaleTemporaries(ResultsFileSystem& fs, const char* target) {
+  const char* slash = std::strrchr(target, '/');
+  const char* base = slash == nullptr ? target : slash + 1;
+  const std::size_t baseLength = std::strlen(base);
+  const std::size_t nameLength = baseLength + 1 + kTempSuffixLength;
+  if (static_cast<long>(nameLength) > NameMax(target)) return;
+  char directory[kResultsPathMax];
+  DirectoryOf(target, directory);
+  DIR* dir = opendir(directory);
+  if (dir == nullptr) return;
+  const uid_t me = fs.Geteuid();
+  const std::size_t prefix = static_cast<std::size_t>(base - target);
+  char path[kResultsPathMax];
+  std::memcpy(path, target, prefix);
+  while (const dirent* entry = readdir(dir)) {
+    const char* name = entry->d_name;
+    if (std::strlen(name) != nameLength || std::strncmp(name, base, baseLength) != 0 ||
+        name[baseLength] != '.' || !IsTempSuffix(name + baseLength + 1)) {
+      continue;
+    }
+    std::memcpy(path + prefix, name, nameLength + 1);
+    struct stat info {};
+    if (fs.Lstat(path, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == me &&
+        info.st_size <= kResultsMaxBytes) {
+      fs.Unlink(path);
+    }
+  }
+  closedir(dir);
 }
 
 bool WriteAll(ResultsFileSystem& fs, int fd, const std::uint8_t* bytes, std::size_t size) {
@@ -152,35 +216,42 @@ std::size_t ReadUpTo(ResultsFileSystem& fs, int fd, std::uint8_t* bytes, std::si
   return total;
 }
 
-// Whether a link may be followed, by the rule the kernel's protected
-// symbolic links keep in shared directories: the link is the player's, or it
-// belongs to the owner of the directory it lies in. For anyone but root the
-// link must be the player's own, as must the file at its end.
-bool MayFollow(ResultsFileSystem& fs, const char* path, const struct stat& link, uid_t me) {
-  if (link.st_uid == me) return true;
-  if (me != 0) return false;
-  char directory[kResultsPathMax];
-  DirectoryOf(path, directory);
-  struct stat parent {};
-  return fs.Stat(directory, &parent) == 0 && link.st_uid == parent.st_uid;
+// Whether a link may be followed: only the player's own. Root too follows no
+// link it did not lay: whoever may write a directory root plays in could
+// otherwise aim its save at any file (the kernel's rule for shared
+// directories covers sticky ones alone, and the game resolves links itself).
+bool MayFollow(const struct stat& link, uid_t me) {
+  return link.st_uid == me;
+}
+
+// Whether the open file may be taken for the table. A file named like the
+// table is the table, damaged or not: the game's own rule. One reached through
+// a link must be able to be a table (a regular file of whole records, ten at
+// most; empty is fine) and, for anyone but root, the player's own: a link is
+// no way to have another file read as names or cut to a table.
+bool MayBeTheTable(const struct stat& file, bool followed, uid_t me) {
+  if (!followed) return true;
+  return S_ISREG(file.st_mode) && file.st_size <= kResultsMaxBytes &&
+         file.st_size % kRecordSize == 0 && (me == 0 || file.st_uid == me);
 }
 
 // The file the table lives in: the name itself, or the file at the end of its
 // symbolic links, each of them one that may be followed (see MayFollow). A
-// link to nowhere, or one that someone else may have laid, is no table: the
-// game resolves links itself, so the kernel's own rule cannot stop it.
-// target holds kResultsPathMax bytes.
-bool ResolveTarget(ResultsFileSystem& fs, char* target) {
+// link to nowhere is no table: nothing is made through it. followed tells
+// whether a link was followed; the file itself is judged once it is open (see
+// MayBeTheTable), opened without following a link, so that a link laid in its
+// place meanwhile fails the save. target holds kResultsPathMax bytes.
+bool ResolveTarget(ResultsFileSystem& fs, char* target, bool& followed) {
   constexpr int kMostLinks = 40;  // as the kernel allows
-  const uid_t me = geteuid();
+  const uid_t me = fs.Geteuid();
   std::strcpy(target, resultsPath);
-  bool followed = false;
+  followed = false;
   for (int hop = 0; hop <= kMostLinks; ++hop) {
     struct stat link {};
     if (fs.Lstat(target, &link) != 0 || !S_ISLNK(link.st_mode)) {
       if (!followed) return true;  // a missing table is made where it is named
       struct stat file {};
-      if (fs.Stat(target, &file) != 0 || (me != 0 && file.st_uid != me)) return false;
+      if (fs.Stat(target, &file) != 0) return false;
       // Saved beside the file itself, by the name it has in its directory.
       char resolved[PATH_MAX];
       if (realpath(target, resolved) == nullptr || std::strlen(resolved) > kResultsPathMax - 8) {
@@ -189,7 +260,7 @@ bool ResolveTarget(ResultsFileSystem& fs, char* target) {
       std::strcpy(target, resolved);
       return true;
     }
-    if (!MayFollow(fs, target, link, me)) return false;
+    if (!MayFollow(link, me)) return false;
     char leads[kResultsPathMax];
     const ssize_t got = fs.Readlink(target, leads, sizeof leads - 1);
     if (got <= 0) return false;
@@ -232,13 +303,18 @@ bool TakeLock(ResultsFileSystem& fs, int fd, std::int64_t giveUpUs) {
 // Opens the table for reading and writing and takes its lock. Another copy
 // may replace the file while this one waits for the lock: then the lock is
 // on a file that no longer has the name, and it is taken again on the new
-// one. A missing file is made. -1 on failure; info describes the file.
-int OpenLocked(ResultsFileSystem& fs, const char* target, struct stat& info) {
+// one. A missing file is made where it is named, never where a link led.
+// Under the lock the open file is judged (see MayBeTheTable). -1 on failure;
+// info describes the file.
+int OpenLocked(ResultsFileSystem& fs, const char* target, bool followed, struct stat& info) {
   const std::int64_t giveUpUs = fs.MonotonicUs() + kLockWaitUs;
+  const uid_t me = fs.Geteuid();
   constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
   for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
     int fd = fs.Open(target, kFlags, 0);
-    if (fd < 0 && errno == ENOENT) fd = fs.Open(target, kFlags | O_CREAT | O_EXCL, 0666);
+    if (fd < 0 && errno == ENOENT && !followed) {
+      fd = fs.Open(target, kFlags | O_CREAT | O_EXCL, 0666);
+    }
     if (fd < 0) {
       if (errno == EEXIST) continue;  // made by another copy in between
       return -1;
@@ -250,11 +326,11 @@ int OpenLocked(ResultsFileSystem& fs, const char* target, struct stat& info) {
       return -1;
     }
     struct stat named {};
-    if (fs.Fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fs.Fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || !MayBeTheTable(info, followed, me)) {
       fs.Close(fd);
       return -1;
     }
-    if (fs.Stat(target, &named) == 0 && named.st_dev == info.st_dev &&
+    if (fs.Lstat(target, &named) == 0 && named.st_dev == info.st_dev &&
         named.st_ino == info.st_ino) {
       return fd;
     }
@@ -349,34 +425,77 @@ bool WriteInPlace(ResultsFileSystem& fs, int fd, const std::uint8_t* bytes, std:
          fs.Ftruncate(fd, static_cast<off_t>(size)) == 0 && Sync(fs, fd);
 }
 
-// Holds SIGINT, SIGTERM and SIGHUP for the length of a save, for every thread
-// of the program (the audio thread would otherwise take them), and delivers
-// the first that came once the save is over.
+// Holds the signals that end a program unless it handles them (SIGINT,
+// SIGTERM, SIGHUP, SIGUSR1, SIGALRM and the others; not the faults, which
+// come from the program itself) for the length of a save, for every thread of
+// the program (the audio thread would otherwise take them), and delivers
+// those that came once the save is over, the first first. Interrupted calls
+// go on where they can.
 class HeldSignals {
  public:
   HeldSignals() {
     struct sigaction hold {};
     hold.sa_handler = Note;
+    hold.sa_flags = SA_RESTART;
     sigemptyset(&hold.sa_mask);
-    for (int i = 0; i < kCount; ++i) sigaction(kSignals[i], &hold, &previous[i]);
+    count = 0;
+    firstArrived = 0;
+    for (const int signal : kNamed) Hold(signal, hold);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) Hold(signal, hold);
+#endif
   }
   ~HeldSignals() {
-    for (int i = 0; i < kCount; ++i) sigaction(kSignals[i], &previous[i], nullptr);
-    const int signal = arrived;
-    arrived = 0;
-    if (signal != 0) raise(signal);
+    const int held = count.load();
+    for (int i = 0; i < held; ++i) sigaction(signals[i], &previous[i], nullptr);
+    const int first = firstArrived.exchange(0);
+    if (first != 0) raise(first);
+    for (int i = 0; i < held; ++i) {
+      if (arrived[i].exchange(false) && signals[i] != first) raise(signals[i]);
+    }
   }
   HeldSignals(const HeldSignals&) = delete;
   HeldSignals& operator=(const HeldSignals&) = delete;
 
  private:
-  static constexpr int kCount = 3;
-  static constexpr int kSignals[kCount] = {SIGINT, SIGTERM, SIGHUP};
-  static void Note(int signal) {
-    if (arrived == 0) arrived = signal;
+  static constexpr int kNamed[] = {
+      SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
+      SIGALRM,   SIGPIPE, SIGPROF, SIGXCPU, SIGXFSZ, SIGVTALRM,
+#ifdef SIGPOLL
+      SIGPOLL,
+#endif
+#ifdef SIGSTKFLT
+      SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+      SIGPWR,
+#endif
+  };
+  static constexpr int kMost = 96;
+
+  void Hold(int signal, const struct sigaction& hold) {
+    const int at = count.load();
+    if (at == kMost) return;
+    signals[at] = signal;
+    arrived[at] = false;
+    count = at + 1;  // before the handler is in place: it looks the signal up
+    if (sigaction(signal, &hold, &previous[at]) != 0) count = at;
   }
-  static inline volatile sig_atomic_t arrived = 0;
-  struct sigaction previous[kCount];
+  // Any thread may take a signal: lock-free atomics are safe in a handler.
+  static void Note(int signal) {
+    const int held = count.load();
+    for (int i = 0; i < held; ++i) {
+      if (signals[i] == signal) arrived[i] = true;
+    }
+    int none = 0;
+    firstArrived.compare_exchange_strong(none, signal);
+  }
+  static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+  static inline int signals[kMost];
+  static inline std::atomic<bool> arrived[kMost];
+  static inline std::atomic<int> count = 0;
+  static inline std::atomic<int> firstArrived = 0;
+  struct sigaction previous[kMost];
 };
 
 // Under the lock: the table as the file holds it now with the result entered
@@ -384,10 +503,12 @@ class HeldSignals {
 bool SaveLocked(const TopTenTable* exact, const ResultEntry* entered) {
   ResultsFileSystem& fs = CurrentResultsFileSystem();
   char target[kResultsPathMax];
-  if (!ResolveTarget(fs, target)) return false;
+  bool followed = false;
+  if (!ResolveTarget(fs, target, followed)) return false;
   struct stat old {};
-  const int fd = OpenLocked(fs, target, old);
+  const int fd = OpenLocked(fs, target, followed, old);
   if (fd < 0) return false;
+  RemoveStaleTemporaries(fs, target);
 
   TopTenTable table;
   if (exact != nullptr) {
@@ -519,15 +640,22 @@ bool LoadFromFile(TopTenTable& table) {
   ClearTopTen(table);
   ResultsFileSystem& fs = CurrentResultsFileSystem();
   char target[kResultsPathMax];
-  if (!ResolveTarget(fs, target)) return false;
+  bool followed = false;
+  if (!ResolveTarget(fs, target, followed)) return false;
   // Opened for writing too: a table the player may not write stops the
   // program before the table rather than after the name. Non-blocking so
   // that a pipe under the name cannot hang the game.
-  constexpr int kOpenFlags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  constexpr int kOpenFlags = O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
   // Twice: another run may create the file between the two calls.
   for (int attempt = 0; attempt < 2; ++attempt) {
     const int fd = fs.Open(target, kOpenFlags, 0);
     if (fd >= 0) {
+      // What the save would refuse is not shown either.
+      struct stat info {};
+      if (followed && (fs.Fstat(fd, &info) != 0 || !MayBeTheTable(info, true, fs.Geteuid()))) {
+        fs.Close(fd);
+        return false;
+      }
       std::uint8_t bytes[kResultsMaxBytes];
       // A read error ends it: what came so far is the table on the screen.
       const std::size_t size = ReadUpTo(fs, fd, bytes, sizeof bytes);
@@ -535,7 +663,7 @@ bool LoadFromFile(TopTenTable& table) {
       ParseResults(bytes, size, table);
       return true;
     }
-    if (errno != ENOENT) return false;
+    if (errno != ENOENT || followed) return false;
     const int created =
         fs.Open(target, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
     if (created >= 0) return CloseFile(fs, created);

@@ -43,9 +43,14 @@ bool LoadResults(TopTenTable& table);
 //   permissions;
 // - otherwise in place, as the game always did (a directory the player may
 //   not write, a table that belongs to someone else).
-// A table reached through a symbolic link is saved where the link leads, if
-// the link and the file belong to the player. SIGINT, SIGTERM and SIGHUP wait
-// until the save is over. False on any failure (the program must stop).
+// A table reached through symbolic links is saved where the last one leads
+// when every link is the player's own (root's too) and the file there can be
+// a table: a regular file of whole records, ten at most, the player's unless
+// the player is root; anything else is left as it was, as by a failed save.
+// A save's new file left behind by a save ended outright is removed under
+// the lock. The signals that end a program by default (SIGINT, SIGTERM,
+// SIGHUP, SIGUSR1, SIGALRM...) wait until the table is written and renamed.
+// False on any failure (the program must stop).
 bool SaveResults(const ResultEntry* entered);
 
 // Watching a record: no file is read, made or written, and the host hears of

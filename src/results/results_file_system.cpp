@@ -66,6 +66,9 @@ int ResultsFileSystem::Flock(int fd, int operation) {
 ssize_t ResultsFileSystem::Readlink(const char* path, char* buffer, std::size_t size) {
   return ::readlink(path, buffer, size);
 }
+uid_t ResultsFileSystem::Geteuid() {
+  return ::geteuid();
+}
 #ifdef __EMSCRIPTEN__
 // The page's file system in memory keeps no extended attributes.
 ssize_t ResultsFileSystem::Flistxattr(int, char*, std::size_t) {

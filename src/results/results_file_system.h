@@ -28,6 +28,8 @@ class ResultsFileSystem {
   virtual off_t Lseek(int fd, off_t offset, int whence);
   virtual int Flock(int fd, int operation);
   virtual ssize_t Readlink(const char* path, char* buffer, std::size_t size);
+  // Whose the save is: links and files are judged by it.
+  virtual uid_t Geteuid();
   // Extended attributes (access ACLs among them) of an open file.
   virtual ssize_t Flistxattr(int fd, char* names, std::size_t size);
   virtual ssize_t Fgetxattr(int fd, const char* name, void* value, std::size_t size);

@@ -6,6 +6,7 @@
 #include "results/results_file.h"
 #include "results/top_ten_table.h"
 #include "state/game_state.h"
+#include "words/game_words.h"
 
 namespace {
 
@@ -14,12 +15,16 @@ constexpr int kTitleColor = 12;   // light red, also the typed name
 constexpr int kTableColor = 10;   // light green
 constexpr int kTableColumn = 30;  // the prompts and the places
 constexpr int kScoreColumn = 45;
+constexpr const char* kNamePrompt = "your name : ";
+// Quirk: the question has always been spelt "Tray".
+constexpr const char* kQuestion = "Tray again (y/n) ? ";
 
 // Returns the result as entered, for the save.
 ResultEntry AskName(TopTenTable& table, std::int16_t score) {
   SetConsoleColor(kPromptColor);
   MoveConsoleCursor(kTableColumn, 20);
-  WriteConsole("your name : ");
+  WriteConsole(kNamePrompt);
+  WordsLine(kNamePrompt);
   SetConsoleColor(kTitleColor);
   char name[kNameLength + 1];
   const int length = ReadConsoleLine(name, kNameLength);
@@ -33,6 +38,7 @@ void ShowTable(const TopTenTable& table) {
   MoveConsoleCursor(35, 5);
   WriteConsole("Top ten's");  // Quirk: the title has always had its apostrophe
   WriteConsoleLineEnd();
+  WordsLine("Top ten's");
   SetConsoleColor(kTableColor);
   for (int place = 1; place <= table.count; ++place) {
     const ResultEntry& entry = table.entries[place - 1];
@@ -42,6 +48,7 @@ void ShowTable(const TopTenTable& table) {
     WriteConsoleChars(entry.name, entry.nameLength);
     MoveConsoleCursor(kScoreColumn, place + 6);
     WriteConsole(entry.score, 0);
+    WordsTablePlace(place, entry.name, entry.nameLength, entry.score);
   }
 }
 
@@ -60,8 +67,8 @@ bool UpdateTopTen() {
   // have saved meanwhile: the file keeps its entry too.
   if (!SaveResults(enters ? &entered : nullptr)) return false;
   MoveConsoleCursor(kTableColumn, 23);
-  // Quirk: the question has always been spelt "Tray".
-  WriteConsole("Tray again (y/n) ? ");
+  WriteConsole(kQuestion);
+  WordsLine(kQuestion);
   gState.lastKey = GetKey();
   return true;
 }

@@ -7,6 +7,7 @@
 #include "pc/speaker.h"
 #include "state/game_state.h"
 #include "state/random.h"
+#include "words/game_words.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ bool CellWithinPitch(int px, int py, std::int16_t& x, std::int16_t& y) {
 }
 
 void PutPiece(bool isHuman, std::int16_t x, std::int16_t y) {
+  const std::uint8_t before = gState.board[CellIndex(x, y)];
   if (isHuman) {
     SetFillPattern(kInterleaveFill, kLightCyan);
     gState.board[CellIndex(x, y)] = kHuman;
@@ -79,6 +81,7 @@ void PutPiece(bool isHuman, std::int16_t x, std::int16_t y) {
     SetFillPattern(kInterleaveFill, kLightRed);
     gState.board[CellIndex(x, y)] = kComputer;
   }
+  WordsDiscPut(isHuman, x, y, before);
   // The circle takes the current drawing colour, white between operations;
   // the fill below stops only at white.
   const int cx = gState.boardOriginX + Nearest(gState.cellWidth * (x - 0.6));
@@ -124,4 +127,5 @@ void ShowScore() {
   DrawText(29, 16, number);
   std::snprintf(number, sizeof number, "%d", gState.computerCount);
   DrawText(539, 16, number);
+  WordsCounters();
 }

@@ -74,6 +74,10 @@ run --record notes.txt
 [ "$(cat "$dir/notes.txt")" = "my notes" ] || fail "--record changed the text file"
 printf '# Durix record\n@durix 9.0.0 play 2\n100 Enter\n' >"$dir/later.txt"
 head -c 2000000 /dev/zero >"$dir/huge.txt"
+# A record names no file to read beside it, not even the table.
+printf '@durix 1.0.0 play 1\n@results DURIX.RES\n100 Enter\n' >"$dir/results.txt"
+# More inputs than a record holds, within its bytes: refused, whatever the bound.
+awk 'BEGIN { for (i = 0; i < 262000; i++) print "9 a" }' >"$dir/many.txt"
 printf '100 Enter\n200 \033]0;PWNED\a\n' >"$dir/escape.txt"
 while IFS='|' read -r file named; do
   run --replay "$file"
@@ -88,8 +92,11 @@ huge.txt|is longer than any record
 escape.txt|line 2: a control character
 missing.txt|cannot be read: No such file or directory
 .|is not a regular file
+results.txt|line 2: @results is for the test tools' key files
+many.txt|more than any record
 CASES
-rm "$dir"/notes.txt "$dir"/later.txt "$dir"/huge.txt "$dir"/escape.txt
+rm "$dir"/notes.txt "$dir"/later.txt "$dir"/huge.txt "$dir"/escape.txt "$dir"/results.txt \
+  "$dir"/many.txt
 
 # Each faulty line, and a word its message must name.
 while IFS='|' read -r args named; do
@@ -124,4 +131,84 @@ run --replay game.txt
 [ "$status" -eq 1 ] && [ -z "$out" ] && [ -z "$err" ] || fail "--replay, no display: status $status, $out $err"
 run --record new.txt
 [ "$status" -eq 1 ] && [ -z "$err" ] || fail "--record, no display: status $status, $err"
+[ ! -e new.txt ] || fail "--record, no display: made new.txt"
+# An old record stays as it was when no window comes up (it is emptied only
+# once the window is up).
+printf '# Durix record\n@durix 1.0.0 play 1\n@scores 0\n100 Enter\n' >"$dir/old.txt"
+sum=$(sha256sum <"$dir/old.txt")
+run --record old.txt
+[ "$status" -eq 1 ] && [ -z "$err" ] || fail "--record old.txt, no display: status $status, $err"
+[ "$(sha256sum <"$dir/old.txt")" = "$sum" ] || fail "--record old.txt, no display: changed it"
+
+# A record plays to where it can: a byte-order mark is skipped; a last line
+# cut short, or input after a pause no watch would wait out, is left out
+# with a line (then no display: 1).
+while IFS='|' read -r text named; do
+  printf "$text" >"$dir/watch.txt"
+  run --replay watch.txt
+  [ "$status" -eq 1 ] && [ -z "$out" ] || fail "--replay '$text': status $status, $out $err"
+  if [ -z "$named" ]; then
+    [ -z "$err" ] || fail "--replay '$text': stderr: $err"
+  else
+    [ "$(wc -l <"$dir/err")" -eq 1 ] && [[ "$err" == *"watch.txt' line "*"$named"* ]] ||
+      fail "--replay '$text': stderr: $err"
+  fi
+done <<'CASES'
+\xef\xbb\xbf@durix 1.0.0 play 1\n100 Enter\n|
+@durix 1.0.0 play 1\n100 Enter\n200 Ent|3 is cut short (unknown key 'Ent'): left out
+@durix 1.0.0 play 1\n100 Enter\n999999999999 a\n|3: time 999999999999 is more than 6 hours after 100: the watch ends before it
+CASES
+rm "$dir/watch.txt"
+
+# A record is never aimed at another file: each refused with one line and
+# 64 before anything else, and everything left as it was.
+snapshot() { (cd "$1" && find . -path ./out -prune -o -path ./err -prune -o -printf '%p %y %U %l\n' | sort &&
+  find . -type f ! -name out ! -name err -exec sha256sum {} + | sort); }
+aim() { # aim NAME WHAT: --record NAME, refused for WHAT
+  local before after
+  before=$(snapshot "$dir")
+  run --record "$1"
+  after=$(snapshot "$dir")
+  [ "$status" -eq 64 ] && [ -z "$out" ] && [ "$(wc -l <"$dir/err")" -eq 1 ] ||
+    fail "--record $1: status $status, $out $err"
+  [[ "$err" == *"$2"* ]] || fail "--record $1: stderr: $err"
+  [ "$before" = "$after" ] || fail "--record $1 changed files: $(diff <(echo "$before") <(echo "$after"))"
+}
+printf 'table, 11 b' >DURIX.RES
+ln -s DURIX.RES rec.txt
+aim rec.txt "is a symbolic link"
+aim ./DURIX.RES "is where the results table is kept"
+ln DURIX.RES hard.txt
+aim hard.txt "is where the results table is kept"
+rm rec.txt hard.txt DURIX.RES
+ln -s rec.txt DURIX.RES
+aim rec.txt "is where the results table is kept"
+rm DURIX.RES
+mkfifo pipe
+aim pipe "is not a regular file"
+aim /dev/null "is not a regular file"
+rm pipe
+printf '# Durix record of my thoughts\nsecret\n' >notes.txt
+aim notes.txt "is there and is not a record"
+rm notes.txt
+# Another durix recording into it (flock holds the file as the program would).
+flock old.txt sleep 30 &
+locker=$!
+for _ in $(seq 50); do ! flock -n old.txt true 2>/dev/null && break; sleep 0.1; done
+aim old.txt "is being written by another durix"
+kill "$locker"
+wait "$locker" 2>/dev/null || true
+rm old.txt
+# As root: another user's link in a shared (sticky) folder, to a name or a
+# folder of root's alone.
+if [ "$(id -u)" -eq 0 ]; then
+  mkdir -m 1777 shared
+  mkdir -m 700 private
+  ln -s "$dir/private/rec.txt" shared/rec.txt
+  ln -s "$dir/private" shared/into
+  chown -h 65534:65534 shared/rec.txt shared/into
+  aim shared/rec.txt "is a symbolic link"
+  aim shared/into/rec.txt "leads through another user's link"
+  rm -r shared private
+fi
 echo "command line: passed"

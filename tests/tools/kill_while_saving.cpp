@@ -1,11 +1,13 @@
 // Kills the save of the results table at random moments and checks that
 // "DURIX.RES" then holds the old table or the new one, whole, never anything
-// else. Each round saves from a child process that is killed (SIGKILL) a
-// random time after it starts, somewhere across the length of a save; the
-// save's length is measured first. Counts where the kills landed and how
-// many temporary files they left behind.
+// else. Each round saves from a child process that is sent a signal (SIGKILL
+// unless --signal names another) a random time after it starts, somewhere
+// across the length of a save; the save's length is measured first. Counts
+// where the signals landed and how many temporary files they left behind. A
+// signal the save can hold (USR1, ALRM, ...) must leave none; those SIGKILL
+// leaves must be gone after the next save (the old table written back).
 //
-//   kill_while_saving [--rounds N] [--seconds S] [--dir DIR]
+//   kill_while_saving [--rounds N] [--seconds S] [--dir DIR] [--signal NAME]
 //
 // Runs in a new directory under DIR (default: $TMPDIR or /tmp), removed at
 // the end unless something went wrong. Exit 0 when every round passed.
@@ -88,13 +90,14 @@ bool IsTemporary(const char* name) {
          name[prefix] == '.';
 }
 
-// Names in the directory other than the table; temporaries are counted and removed.
+// Names in the directory other than the table; temporaries are counted, and
+// removed when remove is set.
 struct Leftovers {
   int temporaries = 0;
   std::vector<std::string> others;
 };
 
-Leftovers Sweep() {
+Leftovers Sweep(bool remove) {
   Leftovers found;
   DIR* dir = opendir(".");
   if (dir == nullptr) return found;
@@ -103,7 +106,7 @@ Leftovers Sweep() {
     if (name == "." || name == ".." || name == kResultsFileName) continue;
     if (IsTemporary(name.c_str())) {
       ++found.temporaries;
-      unlink(name.c_str());
+      if (remove) unlink(name.c_str());
     } else {
       found.others.push_back(name);
     }
@@ -113,13 +116,23 @@ Leftovers Sweep() {
 }
 
 struct Round {
-  bool completed;        // the save ended before the kill
+  bool completed;        // the save ended before the signal
   std::int64_t savedNs;  // how long it took, when completed
 };
 
-// Saves table in a child and kills it killAfterNs after it starts (never,
-// when negative).
-bool SaveInChild(const TopTenTable& table, std::int64_t killAfterNs, Round& round) {
+struct SignalName {
+  const char* name;
+  int number;
+};
+constexpr SignalName kSignals[] = {
+    {"KILL", SIGKILL}, {"USR1", SIGUSR1}, {"USR2", SIGUSR2}, {"ALRM", SIGALRM},
+    {"TERM", SIGTERM}, {"INT", SIGINT},   {"HUP", SIGHUP},   {"VTALRM", SIGVTALRM},
+    {"PROF", SIGPROF}, {"PIPE", SIGPIPE}, {"QUIT", SIGQUIT},
+};
+
+// Saves table in a child and sends it the signal killAfterNs after it starts
+// (never, when negative).
+bool SaveInChild(const TopTenTable& table, std::int64_t killAfterNs, int signal, Round& round) {
   int ready[2];
   if (pipe(ready) != 0) return false;
   const pid_t child = fork();
@@ -139,7 +152,7 @@ bool SaveInChild(const TopTenTable& table, std::int64_t killAfterNs, Round& roun
     // A busy wait: a sleep would land tens of microseconds late.
     while (NowNs() - start < killAfterNs) {
     }
-    kill(child, SIGKILL);
+    kill(child, signal);
   }
   int status = 0;
   while (waitpid(child, &status, 0) < 0) {
@@ -196,6 +209,8 @@ int main(int argc, char** argv) {
   }
   int rounds = 500;
   double seconds = 60;
+  int signal = SIGKILL;
+  const char* signalName = "KILL";
   const char* base = std::getenv("TMPDIR");
   if (base == nullptr || *base == '\0') base = "/tmp";
   for (int i = 1; i < argc; ++i) {
@@ -205,8 +220,20 @@ int main(int argc, char** argv) {
       seconds = std::atof(argv[++i]);
     } else if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc) {
       base = argv[++i];
+    } else if (std::strcmp(argv[i], "--signal") == 0 && i + 1 < argc) {
+      signalName = argv[++i];
+      signal = 0;
+      for (const SignalName& known : kSignals) {
+        if (std::strcmp(known.name, signalName) == 0) signal = known.number;
+      }
+      if (signal == 0) {
+        std::fprintf(stderr, "kill_while_saving: unknown signal '%s'\n", signalName);
+        return 2;
+      }
     } else {
-      std::fprintf(stderr, "usage: kill_while_saving [--rounds N] [--seconds S] [--dir DIR]\n");
+      std::fprintf(stderr,
+                   "usage: kill_while_saving [--rounds N] [--seconds S] [--dir DIR] "
+                   "[--signal NAME]\n");
       return 2;
     }
   }
@@ -226,9 +253,9 @@ int main(int argc, char** argv) {
   std::vector<std::int64_t> lengths;
   for (int i = 0; i < kCalibrationRounds; ++i) {
     Round round{};
-    if (!SaveInChild(newTable, -1, round) || !round.completed) return 2;
+    if (!SaveInChild(newTable, -1, signal, round) || !round.completed) return 2;
     lengths.push_back(round.savedNs);
-    const Leftovers left = Sweep();
+    const Leftovers left = Sweep(false);
     if (left.temporaries != 0 || !left.others.empty()) {
       std::fprintf(stderr, "FAIL: a completed save left files behind in %s\n", dir.c_str());
       return 1;
@@ -239,8 +266,10 @@ int main(int argc, char** argv) {
   const std::int64_t slow = lengths[lengths.size() * 9 / 10];
   // Kills from the start of the child's save to a little past a slow one.
   const std::int64_t window = slow + slow / 4;
-  std::printf("a save takes %.3f ms (median of %d; 90 %% within %.3f ms); kills within %.3f ms\n",
-              median / 1e6, kCalibrationRounds, slow / 1e6, window / 1e6);
+  std::printf("a save takes %.3f ms (median of %d; 90 %% within %.3f ms); SIG%s within %.3f ms\n",
+              median / 1e6, kCalibrationRounds, slow / 1e6, signalName, window / 1e6);
+  // SIGKILL cannot be held: its leftovers are for the next save to sweep.
+  const bool held = signal != SIGKILL;
 
   std::mt19937_64 random(static_cast<std::uint64_t>(NowNs()));
   std::uniform_int_distribution<std::int64_t> killAfter(0, window);
@@ -252,15 +281,20 @@ int main(int argc, char** argv) {
       std::perror("kill_while_saving: writing the old table");
       return 2;
     }
+    if (Sweep(false).temporaries != 0) {
+      std::fprintf(stderr, "FAIL: round %d: a save left the temporaries of a killed one in %s\n",
+                   played, dir.c_str());
+      return 1;
+    }
     Round round{};
-    if (!SaveInChild(newTable, killAfter(random), round)) return 2;
+    if (!SaveInChild(newTable, killAfter(random), signal, round)) return 2;
     std::string content;
     if (!ReadFile(kResultsFileName, content)) {
       std::fprintf(stderr, "FAIL: round %d: no readable %s in %s\n", played, kResultsFileName,
                    dir.c_str());
       return 1;
     }
-    const Leftovers left = Sweep();
+    const Leftovers left = Sweep(false);
     if (content != oldBytes && content != newBytes) {
       std::fprintf(stderr, "FAIL: round %d: %s holds %zu bytes, neither table, in %s\n", played,
                    kResultsFileName, content.size(), dir.c_str());
@@ -272,6 +306,11 @@ int main(int argc, char** argv) {
       return 1;
     }
     temporaries += left.temporaries;
+    if (held && left.temporaries != 0) {
+      std::fprintf(stderr, "FAIL: round %d: SIG%s during a save left a temporary in %s\n", played,
+                   signalName, dir.c_str());
+      return 1;
+    }
     if (round.completed) {
       ++completed;
       if (content != newBytes || left.temporaries != 0) {
@@ -287,12 +326,21 @@ int main(int argc, char** argv) {
       ++keptOld;
     }
   }
-  std::printf(
-      "%d rounds: %d saves ended before the kill; killed: %d before the new file, "
-      "%d while writing it (old table kept, temporary left), %d after the rename "
-      "(new table); %d temporaries left behind in all\n",
-      played, completed, keptOld, oldWithTemporary, gotNew, temporaries);
+  if (held) {
+    std::printf(
+        "%d rounds: %d saves ended before SIG%s; ended by it: %d before the save wrote "
+        "(old table), %d held until the save was over (new table); %d temporaries left "
+        "behind in all\n",
+        played, completed, signalName, keptOld, gotNew, temporaries);
+  } else {
+    std::printf(
+        "%d rounds: %d saves ended before the kill; killed: %d before the new file, "
+        "%d while writing it (old table kept, temporary left), %d after the rename "
+        "(new table); %d temporaries left behind in all, each swept by the next save\n",
+        played, completed, keptOld, oldWithTemporary, gotNew, temporaries);
+  }
   std::printf("every round: %s held the old table or the new one\n", kResultsFileName);
+  Sweep(true);
   unlink(kResultsFileName);
   if (chdir("..") == 0) rmdir(dir.c_str());
   return 0;

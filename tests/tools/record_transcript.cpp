@@ -6,6 +6,12 @@
 //                                       for, as the window player notes them
 //   record_transcript --console RECORD  the console at the end, as the
 //                                       program prints it
+//   record_transcript --record KEYS     a test's key file as a record the
+//                                       program watches: the scores of the
+//                                       table file beside it (no names) as
+//                                       its first table
+// A key file's table file that cannot be read is refused with a line; the
+// temporary folders of the run are gone on every path.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +20,7 @@
 #include <string>
 
 #include "replay.h"
+#include "results/results_file.h"
 
 namespace {
 
@@ -50,13 +57,39 @@ std::string Console(const std::string& transcript) {
   return out;
 }
 
+// The key file's table beside it, whole records only; false if it cannot be read.
+bool ReadFixture(const std::filesystem::path& file, TopTenTable& table) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return false;
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in || bytes.size() > kResultsMaxBytes || bytes.size() % kRecordSize != 0) return false;
+  ParseResults(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), table);
+  return true;
+}
+
+std::string AsRecord(const Replay& replay, const TopTenTable* fixture) {
+  Record record;
+  record.version = "test";
+  for (const ReplayKey& key : replay.keys) record.inputs.push_back(ToInput(key));
+  if (fixture != nullptr) {
+    RecordedScores scores;
+    scores.count = fixture->count;
+    for (int i = 0; i < fixture->count; ++i) scores.scores[i] = fixture->entries[i].score;
+    record.tables.push_back(scores);
+  }
+  record.tables.insert(record.tables.end(), replay.tables.begin(), replay.tables.end());
+  return FormatRecordText(record);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const char* what = argc == 3 ? argv[1] : "";
   if (argc < 2 || argc > 3 ||
-      (argc == 3 && std::strcmp(what, "--boards") != 0 && std::strcmp(what, "--console") != 0)) {
-    std::fprintf(stderr, "usage: record_transcript [--boards|--console] RECORD\n");
+      (argc == 3 && std::strcmp(what, "--boards") != 0 && std::strcmp(what, "--console") != 0 &&
+       std::strcmp(what, "--record") != 0)) {
+    std::fprintf(stderr, "usage: record_transcript [--boards|--console|--record] RECORD\n");
     return 2;
   }
   const std::filesystem::path path = argv[argc - 1];
@@ -68,7 +101,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "record_transcript: %s: %s\n", path.c_str(), error.c_str());
     return 2;
   }
-  const std::string transcript = RunReplay(replay, path.parent_path());
+  TopTenTable fixture;
+  if (!replay.resultsFixture.empty() &&
+      !ReadFixture(path.parent_path() / replay.resultsFixture, fixture)) {
+    std::fprintf(stderr, "record_transcript: %s: its @results %s is no table file beside it\n",
+                 path.c_str(), replay.resultsFixture.c_str());
+    return 2;
+  }
+  if (std::strcmp(what, "--record") == 0) {
+    std::fputs(AsRecord(replay, replay.resultsFixture.empty() ? nullptr : &fixture).c_str(),
+               stdout);
+    return 0;
+  }
+  std::string transcript;
+  try {
+    transcript = RunReplay(replay, path.parent_path());
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "record_transcript: %s: %s\n", path.c_str(), failure.what());
+    return 2;
+  }
   const std::string out = std::strcmp(what, "--boards") == 0    ? Boards(PlayOf(transcript))
                           : std::strcmp(what, "--console") == 0 ? Console(transcript)
                                                                 : transcript;

@@ -16,8 +16,11 @@ cp "$replays"/*.keys "$replays"/*.res "$WT_DIR/"
 fixture=$(sha256sum "$WT_DIR"/*.res)
 
 for keys in "$WT_DIR"/*.keys; do
-  "$transcript" --console "$keys" >"$WT_DIR/expected" || wt_fail "$keys does not play"
-  wt_start_game --replay "$keys"
+  # A record names no file beside it: a key file's table goes in as its scores.
+  record="${keys%.keys}.rec"
+  "$transcript" --record "$keys" >"$record" || wt_fail "$keys is no record"
+  "$transcript" --console "$record" >"$WT_DIR/expected" || wt_fail "$keys does not play"
+  wt_start_game --replay "$record"
   wt_wait_window
   wt_keys space space space space
   WT_TIMEOUT=60 wt_wait_exit

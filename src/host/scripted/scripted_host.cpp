@@ -79,6 +79,14 @@ void ScriptedHost::SetTone(std::uint16_t hz, std::int64_t atUs) {
   tones.push_back({atUs, hz});
 }
 
+void ScriptedHost::CellWords(int column, int row, const char* text, bool cursor) {
+  cellWords[(column - 1) * 8 + (row - 1)] = text;
+  if (cursor) {
+    cursorColumn = column;
+    cursorRow = row;
+  }
+}
+
 void ScriptedHost::OnDraw(const DrawOp& op) {
   if (!logDrawing) return;
   draws.push_back({op, op.text != nullptr ? std::string(op.text) : std::string()});

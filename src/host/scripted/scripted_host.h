@@ -1,8 +1,9 @@
 // A host for tests: a virtual clock that delays advance (nothing sleeps), keys
-// and clicks released at given virtual times, and logs of the speaker and of
-// drawing.
+// and clicks released at given virtual times, and logs of the speaker, of
+// drawing and of the game's words.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,12 @@ struct ScriptEnded {};
 struct ToneChange {
   std::int64_t atUs;
   std::uint16_t hz;  // 0: off
+};
+
+struct SaidWords {
+  std::int64_t atUs;
+  WordsKind kind;
+  std::string text;
 };
 
 struct LoggedDraw {
@@ -47,6 +54,8 @@ class ScriptedHost : public Host {
   void SetTone(std::uint16_t hz, std::int64_t atUs) override;
   void OnDraw(const DrawOp& op) override;
   void FileWritten(const char* path) override { filesWritten.emplace_back(path); }
+  void Say(const char* text, WordsKind kind) override { said.push_back({nowUs, kind, text}); }
+  void CellWords(int column, int row, const char* text, bool cursor) override;
   // Called as each scripted click is delivered; kept: the game listened.
   virtual void OnClick(int /*x*/, int /*y*/, bool /*kept*/) {}
 
@@ -62,6 +71,12 @@ class ScriptedHost : public Host {
   std::vector<ToneChange> tones;
   std::vector<LoggedDraw> draws;
   std::vector<std::string> filesWritten;  // as the game reported them
+  std::vector<SaidWords> said;            // the game's words, in order
+  // The words of each cell as last given, column by column (A1, A2, ...),
+  // and the cell the cursor was last given on (column, row; 0: none yet).
+  std::array<std::string, 64> cellWords;
+  int cursorColumn = 0;
+  int cursorRow = 0;
   // Keys and clicks of the script not released yet.
   std::size_t keysLeft() const { return script.Left(); }
   // Clicks released that the mouse kept for the game.

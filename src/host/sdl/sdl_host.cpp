@@ -12,6 +12,7 @@
 #include "host/sdl/sdl_keys.h"
 #include "host/sdl/sdl_quiet.h"
 #include "host/sdl/sdl_speaker.h"
+#include "host/sdl/sdl_speech.h"
 #include "host/sdl/sdl_window.h"
 #include "host/sdl/tone_wave.h"
 #include "pc/cp437.h"
@@ -58,6 +59,10 @@ class SdlHost : public Host {
   void PumpEvents() override;
   void WaitForInput() override;
   void SetTone(std::uint16_t hz, std::int64_t atUs) override { SdlSpeakerTone(hz, RealAt(atUs)); }
+  void Say(const char* text, WordsKind kind) override { SpeakSdlWords(text, kind); }
+  void CellWords(int column, int row, const char* text, bool cursor) override {
+    KeepSdlCellWords(column, row, text, cursor);
+  }
 
   SdlFrameStats stats{};
 
@@ -110,6 +115,8 @@ bool SdlHost::OpenWindow() {
   SetSdlSpeakerVolume(settings.volumePercent);
   SetSdlSpeakerMuted(settings.muted);
   OpenSdlSpeaker();
+  // Asked for and not there: said once, and the game plays on.
+  if (settings.speak) StartSdlSpeech();
   // A record's time is shown from the moment there is a window to show it.
   if (settings.playback != nullptr) settings.playback->Start(SdlNowUs());
   open = true;
@@ -135,6 +142,7 @@ void SdlHost::Handle(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized = true;
       break;
     case SDL_KEYDOWN: {
+      if (HandleSdlSpeechKey(event.key.keysym.sym, event.key.repeat != 0)) break;
       const TranslatedKey key = TranslateSdlKey(event.key.keysym.sym, event.key.keysym.mod);
       // The window's own keys act once however long they are held.
       if (key.action == KeyAction::kFullscreen) {
@@ -143,8 +151,8 @@ void SdlHost::Handle(const SDL_Event& event) {
         if (event.key.repeat == 0) ToggleSdlSpeakerMute();
       } else if (settings.playback != nullptr) {
         if (event.key.repeat == 0) HandleWatchKey(event.key.keysym.sym);
-      } else {
-        QueueTranslatedKey(key);
+      } else if (QueueTranslatedKey(key)) {
+        NoteSdlGameKey();
       }
       break;
     }
@@ -167,7 +175,7 @@ void SdlHost::Handle(const SDL_Event& event) {
         text += length;
         // Characters the code page lacks are dropped; the game could not show them.
         const std::uint8_t character = UnicodeToCp437(code);
-        if (character != 0) PushCharKey(character);
+        if (character != 0 && PushCharKey(character)) NoteSdlGameKey();
       }
       break;
     }
@@ -325,6 +333,7 @@ Host& SdlHostInstance() {
 }
 
 void ShutdownSdlHost() {
+  StopSdlSpeech();
   CloseSdlSpeaker();
   DestroySdlWindow();
   SDL_Quit();

@@ -23,6 +23,9 @@ struct SdlHostSettings {
   // record's; the player's Space doubles the pace and Esc ends the watch.
   // When the record runs out, the program ends (status 0).
   Playback* playback = nullptr;
+  // --speak: the game's words through the speech service, and F5 to F7 for
+  // the window (src/host/sdl/sdl_speech.h).
+  bool speak = false;
 };
 void ConfigureSdlHost(const SdlHostSettings& settings);
 
