@@ -1084,7 +1084,10 @@ async function main() {
     ];
     const only = process.env.DURIX_WEB_RUNS ? process.env.DURIX_WEB_RUNS.split(',') : null;
     for (const [name, run] of runs) {
-      if (!only || only.includes(name)) await run(await serving());
+      if (only && !only.includes(name)) continue;
+      const started = Date.now();
+      await run(await serving());
+      console.log(`(${name}: ${((Date.now() - started) / 1000).toFixed(1)} s)`);
     }
     status = 0;
   } catch (error) {
