@@ -741,6 +741,13 @@ async function statesRun(url) {
     await until('the counters', 20, () => browser.evaluate('Module.durixPage.framesShown > 20'));
     await sleep(2500);
     await at('in a game');
+    // "How to play" shows the first screen again, and goes back to the game.
+    await tapElement(browser, 'how');
+    await until('the first screen again', 5, () => browser.evaluate(
+      "!document.getElementById('welcome').hidden && document.getElementById('play').textContent === 'Back to the game'"));
+    await checkFit(browser, 'how to play, in a game');
+    await tapElement(browser, 'play');
+    await until('the game again', 5, () => shown('give-up'));
     await tapElement(browser, 'give-up');
     await until('"Continue" at "Game complete"', 20, () => shown('continue'));
     await at('Game complete');
