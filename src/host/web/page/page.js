@@ -16,7 +16,7 @@ var Module = typeof Module != 'undefined' ? Module : {};
 Module.durixPage = (() => {
   const byId = (id) => document.getElementById(id);
   const page = {
-    // The page's elements, by their ids.
+    // The page's elements, by their ids in camel case: el.giveUp is #give-up.
     el: new Proxy({}, {get: (cache, id) => (cache[id] ??= byId(id.replace(/[A-Z]/g, (c) => '-' + c.toLowerCase())))}),
     params: new URLSearchParams(location.search),
     // A program runs (between Play and its end, or its watch's end).
