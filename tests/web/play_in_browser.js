@@ -351,6 +351,8 @@ async function checkControls(browser, what) {
   const slack = 0.5;
   const problems = [];
   for (const c of seen.controls) {
+    // The sheet "More" open lies over the rest, which waits until it closes.
+    if (seen.more && !c.inMore) continue;
     if (c.left < view.left - slack || c.top < view.top - slack || c.right > view.left + view.width + slack ||
         c.bottom > view.top + view.height + slack) problems.push(`${c.id} outside the screen (${c.left.toFixed(0)},${c.top.toFixed(0)})-(${c.right.toFixed(0)},${c.bottom.toFixed(0)})`);
     const usable = c.tag === 'BUTTON' || (c.tag === 'INPUT' && c.id !== 'share-link');
@@ -793,6 +795,9 @@ async function statesRun(url) {
     await tapElement(browser, 'no');
     await until('the end of the program', 20, () => browser.evaluate('Module.durixPage.ended'));
     await at('program ended');
+    await tapElement(browser, 'more-button');
+    await at('More open');
+    await tapElement(browser, 'more-close');
     await browser.navigate('about:blank');
     await browser.navigate(link);
     await at('link opened');
