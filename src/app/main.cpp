@@ -128,7 +128,6 @@ int main(int argc, char** argv) {
 
   SetHost(&SdlHostInstance());
   int status = MainLoop();
-  ShutdownSdlHost();
   if (!options.recordFile.empty()) {
     StopRecording();
     if (!CloseRecordOutput(error)) {
@@ -142,7 +141,10 @@ int main(int argc, char** argv) {
     // The table stayed on the old machine's screen; keep it in the terminal.
     static char text[kConsoleTextBytes];
     ConsoleAsText(text, sizeof text);
-    if (!PrintAll(text)) return kExitOutputFailed;
+    if (!PrintAll(text)) status = kExitOutputFailed;
   }
+  // The table is out before the window goes: nothing at the display's end
+  // can keep it from the terminal.
+  ShutdownSdlHost();
   return status;
 }

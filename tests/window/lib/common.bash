@@ -291,4 +291,20 @@ wt_expect_still_running() {
 
 # Game pixel coordinates of the board (cells x, y in 1..8).
 wt_disc_box() { echo "$(( 125 + 42 * $1 - 6 )) $(( 41 + 32 * $2 - 6 )) 12 12"; }
+
+# wt_disc_count COLOUR: how many cells of the last screenshot hold a disc of
+# COLOUR (read along the middle row of each disc).
+wt_disc_count() {
+  local x y left top n=0
+  for (( x = 1; x <= 8; ++x )); do
+    for (( y = 1; y <= 8; ++y )); do
+      read -r left top _ <<<"$(wt_disc_box "$x" "$y")"
+      if wt_row_colors "$left" $(( top + 6 )) 12 | grep -qx "$1"; then n=$(( n + 1 )); fi
+    done
+  done
+  echo "$n"
+}
+
+# wt_discs_at_least COLOUR N: a new screenshot shows N discs of COLOUR or more.
+wt_discs_at_least() { wt_shot && [ "$(wt_disc_count "$1")" -ge "$2" ]; }
 wt_face_point() { echo "$(( 112 + 42 * $1 )) $(( 32 + 32 * $2 ))"; }
