@@ -10,6 +10,8 @@
 //
 // KEYs are typed ahead at program start, in xdotool's names (End, Return, ...);
 // or the keys and clicks come from a record of the run (made with --record).
+// --read: the recording as it is read, tones and silences, for a look.
+// --check-reading: the reading tried on every disc's tune the game can play.
 // --complete: exit 0 once the recording holds all the expected sound (for
 // waiting), without comparing. --tunes: every tune of tones of 4 ms or more
 // (a disc's), found in the recording in order, each tone by frequency and
@@ -527,6 +529,8 @@ bool FindTunes(const std::vector<Segment>& recorded, const std::vector<Segment>&
       std::printf("\n");
       break;
     }
+    std::printf("   tune %zu at %.3f ms, recorded at %.3f ms\n", found + 1, tune.front().startMs,
+                recorded[at].startMs);
     for (std::size_t k = 0; k < tune.size(); ++k) stretched += Stretched(recorded[at + k], tune[k]);
     from = at + tune.size();
     ++found;
@@ -589,6 +593,7 @@ int main(int argc, char** argv) {
   bool tunes = false;
   const char* record = nullptr;
   bool checkReading = false;
+  bool readOnly = false;
   int arg = 1;
   for (; arg < argc && std::strncmp(argv[arg], "--", 2) == 0; ++arg) {
     if (std::strcmp(argv[arg], "--rate") == 0 && arg + 1 < argc) {
@@ -601,17 +606,27 @@ int main(int argc, char** argv) {
       record = argv[++arg];
     } else if (std::strcmp(argv[arg], "--check-reading") == 0) {
       checkReading = true;
+    } else if (std::strcmp(argv[arg], "--read") == 0) {
+      readOnly = true;
     } else {
       break;
     }
   }
   if (checkReading && rate > 0) return CheckReading(rate);
+  if (readOnly && arg + 1 == argc && rate > 0) {
+    for (const Segment& segment : RecordedSegments(ReadSamples(argv[arg]), rate)) {
+      PrintSegment(&segment);
+      std::printf("\n");
+    }
+    return 0;
+  }
   if (arg >= argc || rate <= 0 || (record != nullptr && arg + 1 != argc)) {
     std::fprintf(stderr,
                  "usage: sound_compare [--rate N] [--complete] [--tunes] RECORDING KEY...\n"
                  "       sound_compare [--rate N] [--complete] [--tunes] --record RECORD "
                  "RECORDING\n"
-                 "       sound_compare [--rate N] --check-reading\n");
+                 "       sound_compare [--rate N] --check-reading\n"
+                 "       sound_compare [--rate N] --read RECORDING\n");
     return 2;
   }
   const char* recording = argv[arg++];
