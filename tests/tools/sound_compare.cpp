@@ -7,17 +7,21 @@
 //
 //   sound_compare [--rate N] [--complete] [--tunes] RECORDING KEY...
 //   sound_compare [--rate N] [--complete] [--tunes] --record RECORD RECORDING
+//   sound_compare [--rate N] --check-reading
+//   sound_compare [--rate N] --read RECORDING
 //
 // KEYs are typed ahead at program start, in xdotool's names (End, Return, ...);
 // or the keys and clicks come from a record of the run (made with --record).
-// --read: the recording as it is read, tones and silences, for a look.
-// --check-reading: the reading tried on every disc's tune the game can play.
 // --complete: exit 0 once the recording holds all the expected sound (for
-// waiting), without comparing. --tunes: every tune of tones of 4 ms or more
-// (a disc's), found in the recording in order, each tone by frequency and
-// length. The silences between tunes of a real run also hold the time the
-// computer took to think, which the game's own clock leaves out, and a tone
-// of a millisecond (a click, a sweep, the pass noise) is too short to read.
+// waiting), without comparing. --tunes: every tune that can be judged (a
+// disc's), found in the recording in order, each tone by frequency and
+// length; the silences between them also hold the time the computer took to
+// think, which the game's own clock leaves out. A tone under 3 ms (a click,
+// the sweep, the pass noise), one under two whole cycles, and one whose
+// neighbour hides its edge cannot be judged: the comparison counts them and
+// names those of a disc's length. --check-reading: the reading tried on the
+// ideal rendering of every disc's tune the game can play. --read: the
+// recording as it is read, tones and silences, for a look.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -147,6 +151,10 @@ double SpanTolerance(double period, double span) {
 constexpr double kShortestTuneToneMs = 4;
 // A silence the reading finds for certain: several times kSilentRun samples.
 constexpr double kShortestEdgeSilenceMs = 1;
+// How far beyond the reading's tolerance two neighbouring tones' half cycles
+// must differ for the change between them to be found every time (the change
+// is taken where two spans in a row stray, and crossings jitter).
+constexpr double kDistinctMargin = 1.3;
 
 // Why a tone of the log cannot be judged in the recording, if it cannot.
 enum class Unjudged {
@@ -175,7 +183,7 @@ bool ClearEdge(const Segment& tone, const std::vector<Segment>& segments, std::s
   const double a = rate / tone.hz;
   const double b = rate / s.hz;
   return TuneTone(s) && Readable(s) &&
-         std::fabs(a - b) / 2 > 1.3 * SpanTolerance(std::fmax(a, b), 0.5);
+         std::fabs(a - b) / 2 > kDistinctMargin * SpanTolerance(std::fmax(a, b), 0.5);
 }
 
 Unjudged Judge(const std::vector<Segment>& segments, std::size_t i, int rate) {
@@ -568,9 +576,6 @@ std::vector<ToneChange> EveryTune() {
   SetHost(nullptr);
   return host.tones;
 }
-
-bool FindTunes(const std::vector<Segment>& recorded, const std::vector<Segment>& expected,
-               int rate);
 
 // The reading checked on its own: the ideal rendering of every tune the game
 // can play is read back, every tone it judges found.
