@@ -242,15 +242,19 @@ wt_expect_box_color() {
 # Once in a long while the X server turns the keys away (BadWindow) though the
 # game and its window are there: then the window is looked up again and the
 # keys sent once more.
+# A game that is ending may take its time on a busy machine (the table is
+# written and synced), so its end is waited for as long as anything else.
 wt_keys() {
   xdotool key --window "$WT_WINDOW" --delay 30 "$@" 2>"$WT_DIR/xdotool.log" && return 0
-  wt_poll 5 wt_game_ended && return 0
   local first=$WT_WINDOW
-  wt_find_window || wt_fail "could not send keys $*, and no window now: $(cat "$WT_DIR/xdotool.log")"
+  wt_poll "$WT_TIMEOUT" wt_ended_or_shown ||
+    wt_fail "could not send keys $*, and no window now: $(cat "$WT_DIR/xdotool.log")"
+  wt_game_ended && return 0
   wt_log "keys $* turned away by window $first ($(head -c 200 "$WT_DIR/xdotool.log")); again to $WT_WINDOW"
-  xdotool key --window "$WT_WINDOW" --delay 30 "$@" 2>"$WT_DIR/xdotool.log" || wt_poll 5 wt_game_ended ||
-    wt_fail "could not send keys $*: $(cat "$WT_DIR/xdotool.log")"
+  xdotool key --window "$WT_WINDOW" --delay 30 "$@" 2>"$WT_DIR/xdotool.log" ||
+    wt_poll "$WT_TIMEOUT" wt_game_ended || wt_fail "could not send keys $*: $(cat "$WT_DIR/xdotool.log")"
 }
+wt_ended_or_shown() { wt_game_ended || wt_find_window; }
 
 # wt_forfeit_to_end: Esc abandons the game, a key closes "Game complete", "n"
 # declines another (a forfeit earns no place in an empty table); waits for the
