@@ -13,15 +13,14 @@
 // KEYs are typed ahead at program start, in xdotool's names (End, Return, ...);
 // or the keys and clicks come from a record of the run (made with --record).
 // --complete: exit 0 once the recording holds all the expected sound (for
-// waiting), without comparing. --tunes: every tune that can be judged (a
-// disc's), found in the recording in order, each tone by frequency and
-// length; the silences between them also hold the time the computer took to
-// think, which the game's own clock leaves out. A tone under 3 ms (a click,
-// the sweep, the pass noise), one under two whole cycles, and one whose
-// neighbour hides its edge cannot be judged: the comparison counts them and
-// names those of a disc's length. --check-reading: the reading tried on the
-// ideal rendering of every disc's tune the game can play. --read: the
-// recording as it is read, tones and silences, for a look.
+// waiting; with --tunes, once every tune is found), without comparing. --tunes: every tune that can
+// be judged (a disc's), found in the recording in order, each tone by frequency and length; the
+// silences between them also hold the time the computer took to think, which the game's own clock
+// leaves out. A tone under 3 ms (a click, the sweep, the pass noise), one under two whole cycles,
+// and one whose neighbour hides its edge cannot be judged: the comparison counts them and names
+// those of a disc's length. --check-reading: the reading tried on the ideal rendering of every
+// disc's tune the game can play. --read: the recording as it is read, tones and silences, for a
+// look.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -641,6 +640,9 @@ int main(int argc, char** argv) {
     return 2;
   const std::vector<Segment> expected = ExpectedSegments(tones, rate);
   const std::vector<std::int16_t> samples = ReadSamples(recording);
+  // A run's tunes may be held up by a busy machine beyond the log's length:
+  // with --tunes the recording is complete once it holds every one.
+  if (complete && tunes) return FindTunes(RecordedSegments(samples, rate), expected, rate) ? 0 : 1;
   if (complete) return Complete(samples, expected, rate) ? 0 : 1;
   std::printf("== the ideal rendering of the speaker log, read back\n");
   auto compare = [&](const std::vector<Segment>& recorded, bool ideal) {

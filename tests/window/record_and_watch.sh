@@ -28,7 +28,7 @@ WT_GAME_PID=$!
 wt_wait_window
 # The driver writes its file at its own pace, which a busy machine slows:
 # the program ends only once the file holds all the sound of the run.
-WINDOW_PLAYER_BEFORE_END="'$tools/sound_compare' --complete --record '$record' '$audio'" \
+WINDOW_PLAYER_BEFORE_END="'$tools/sound_compare' --complete --tunes --record '$record' '$audio' >/dev/null" \
   "$tools/window_player" "$WT_WINDOW" "$WT_DIR/run" "$WT_DIR" whole >"$WT_DIR/player.log" ||
   wt_fail "the player found a fault: $(tail -5 "$WT_DIR/player.log")"
 wt_wait_exit
