@@ -142,7 +142,6 @@ int main(int argc, char** argv) {
   static OpenedWindowHost host(SdlHostInstance(), recording ? RecordFromNow : nullptr);
   SetHost(&host);
   int status = MainLoop();
-  ShutdownSdlHost();
   // A record that was not written whole is told after the table: the
   // table is printed all the same.
   bool recordLost = false;
@@ -164,5 +163,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     if (status == 0) status = kExitOutputFailed;
   }
+  // The table is out before the window goes: nothing at the display's end
+  // can keep it from the terminal.
+  ShutdownSdlHost();
   return status;
 }

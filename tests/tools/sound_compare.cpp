@@ -7,15 +7,20 @@
 //
 //   sound_compare [--rate N] [--complete] [--tunes] RECORDING KEY...
 //   sound_compare [--rate N] [--complete] [--tunes] --record RECORD RECORDING
+//   sound_compare [--rate N] --check-reading
+//   sound_compare [--rate N] --read RECORDING
 //
 // KEYs are typed ahead at program start, in xdotool's names (End, Return, ...);
 // or the keys and clicks come from a record of the run (made with --record).
 // --complete: exit 0 once the recording holds all the expected sound (for
-// waiting), without comparing. --tunes: every tune of tones of 4 ms or more
-// (a disc's), found in the recording in order, each tone by frequency and
-// length. The silences between tunes of a real run also hold the time the
-// computer took to think, which the game's own clock leaves out, and a tone
-// of a millisecond (a click, a sweep, the pass noise) is too short to read.
+// waiting; with --tunes, once every tune is found), without comparing. --tunes: every tune that can
+// be judged (a disc's), found in the recording in order, each tone by frequency and length; the
+// silences between them also hold the time the computer took to think, which the game's own clock
+// leaves out. A tone under 3 ms (a click, the sweep, the pass noise), one under two whole cycles,
+// and one whose neighbour hides its edge cannot be judged: the comparison counts them and names
+// those of a disc's length. --check-reading: the reading tried on the ideal rendering of every
+// disc's tune the game can play. --read: the recording as it is read, tones and silences, for a
+// look.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -28,8 +33,10 @@
 #include "host/scripted/scripted_host.h"
 #include "host/sdl/tone_wave.h"
 #include "pc/keyboard.h"
+#include "pc/speaker.h"
 #include "replay.h"
 #include "results/results_file.h"
+#include "screen/cues.h"
 
 namespace {
 
@@ -42,7 +49,10 @@ constexpr int kSilentRun = 16;
 // What the recording must hold beyond the expected sound before it counts as complete.
 constexpr double kCompleteMarginMs = 100;
 
-// A tone (hz > 0) or a silence (hz == 0), in ms from the first tone.
+// The pitch noted for a sound too short to measure.
+constexpr double kUnknownHz = -1;
+
+// A tone (hz != 0) or a silence (hz == 0), in ms from the first tone.
 struct Segment {
   double hz;
   double startMs;
@@ -129,28 +139,89 @@ bool RecordTones(const char* path, std::vector<ToneChange>& tones) {
   return true;
 }
 
-constexpr double kShortestTuneToneMs = 4;
+// How far the time between two neighbouring crossings (span cycles apart)
+// may stray from what a tone of period samples gives before it belongs to
+// another tone: crossings are placed to a fraction of a sample, near the
+// highest tones to about half.
+double SpanTolerance(double period, double span) {
+  return std::fmax(0.01 * period * span, 0.6);
+}
 
-// The runs of tones of kShortestTuneToneMs or more; those whose every tone
-// holds two whole cycles or more, which the recording can be read for.
-std::vector<std::vector<Segment>> Tunes(const std::vector<Segment>& segments) {
+constexpr double kShortestTuneToneMs = 4;
+// A silence the reading finds for certain: several times kSilentRun samples.
+constexpr double kShortestEdgeSilenceMs = 1;
+// How far beyond the reading's tolerance two neighbouring tones' half cycles
+// must differ for the change between them to be found every time (the change
+// is taken where two spans in a row stray, and crossings jitter).
+constexpr double kDistinctMargin = 1.3;
+
+// Why a tone of the log cannot be judged in the recording, if it cannot.
+enum class Unjudged {
+  kNo,
+  kShort,      // shorter than a disc's tone: a click, the sweep, the pass noise
+  kFewCycles,  // under two whole cycles: no frequency to read
+  kEdge,       // beside a tone of those kinds, or joined to one without a silence,
+               // or to one too near in pitch for the rate to tell apart: where
+               // one ends and the other begins cannot be placed
+};
+
+bool TuneTone(const Segment& s) {
+  return s.hz > 0 && s.lengthMs >= kShortestTuneToneMs - kDurationToleranceMs;
+}
+
+bool Readable(const Segment& s) {
+  return s.hz * s.lengthMs >= 2000;
+}
+
+// A tone is read between its two edges: an edge is found where the sound
+// starts or stops, or where the phase lines of two readable tones meet.
+bool ClearEdge(const Segment& tone, const std::vector<Segment>& segments, std::size_t i, int rate) {
+  if (i >= segments.size()) return true;
+  const Segment& s = segments[i];
+  if (s.hz == 0) return s.lengthMs >= kShortestEdgeSilenceMs;
+  const double a = rate / tone.hz;
+  const double b = rate / s.hz;
+  return TuneTone(s) && Readable(s) &&
+         std::fabs(a - b) / 2 > kDistinctMargin * SpanTolerance(std::fmax(a, b), 0.5);
+}
+
+Unjudged Judge(const std::vector<Segment>& segments, std::size_t i, int rate) {
+  const Segment& s = segments[i];
+  if (!TuneTone(s)) return Unjudged::kShort;
+  if (!Readable(s)) return Unjudged::kFewCycles;
+  if ((i > 0 && !ClearEdge(s, segments, i - 1, rate)) || !ClearEdge(s, segments, i + 1, rate)) {
+    return Unjudged::kEdge;
+  }
+  return Unjudged::kNo;
+}
+
+// The tunes the recording can be read for: runs of tones that can each be
+// judged, with no silence between. Says which tones cannot be judged, and why.
+std::vector<std::vector<Segment>> Tunes(const std::vector<Segment>& segments, int rate) {
   std::vector<std::vector<Segment>> tunes;
   std::vector<Segment> tune;
-  bool readable = true;
-  auto end = [&] {
-    if (!tune.empty() && readable) tunes.push_back(tune);
-    tune.clear();
-    readable = true;
-  };
-  for (const Segment& s : segments) {
-    if (s.hz == 0 || s.lengthMs < kShortestTuneToneMs - kDurationToleranceMs) {
-      end();
+  int counts[4] = {0, 0, 0, 0};
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    const Segment& s = segments[i];
+    const Unjudged why = s.hz == 0 ? Unjudged::kShort : Judge(segments, i, rate);
+    if (s.hz > 0) ++counts[static_cast<int>(why)];
+    if (s.hz > 0 && why == Unjudged::kNo) {
+      tune.push_back(s);
       continue;
     }
-    readable = readable && s.hz * s.lengthMs >= 2000;
-    tune.push_back(s);
+    if (!tune.empty()) tunes.push_back(tune);
+    tune.clear();
+    if (s.hz > 0 && TuneTone(s)) {
+      std::printf(
+          "   not judged: %9.3f %8.1f Hz %8.3f ms  %s\n", s.startMs, s.hz, s.lengthMs,
+          why == Unjudged::kFewCycles ? "under two cycles" : "edge hidden by its neighbour");
+    }
   }
-  end();
+  if (!tune.empty()) tunes.push_back(tune);
+  std::printf(
+      "%d tones judged; not judged: %d shorter than %.0f ms (clicks, sweeps, the pass noise), "
+      "%d under two whole cycles, %d beside one of those without a silence between\n",
+      counts[0], counts[1], kShortestTuneToneMs - kDurationToleranceMs, counts[2], counts[3]);
   return tunes;
 }
 
@@ -234,13 +305,10 @@ double Slope(const std::vector<PhasePoint>& p, std::size_t first, std::size_t la
   return num / den;
 }
 
-// How far the time between two neighbouring points may stray from what a
-// tone of period samples gives before it belongs to another tone: crossings
-// are placed to a fraction of a sample, near the highest tones to about half.
+// Whether the time between two neighbouring points belongs to another tone.
 bool Strays(const std::vector<PhasePoint>& p, std::size_t i, double period) {
   const double span = p[i + 1].phase - p[i].phase;
-  const double tolerance = std::fmax(0.01 * period * span, 0.6);
-  return std::fabs(p[i + 1].at - p[i].at - period * span) > tolerance;
+  return std::fabs(p[i + 1].at - p[i].at - period * span) > SpanTolerance(period, span);
 }
 
 struct Piece {
@@ -320,8 +388,10 @@ std::vector<Segment> RecordedSegments(const std::vector<std::int16_t>& samples, 
         stop = measured && g > 0 && f != g ? (b.phase - a.phase + f * a.at - g * b.at) / (f - g)
                                            : (a.at + b.at) / 2;
       }
-      segments.push_back(
-          {f * rate, (start - origin) * msPerSample, (stop - start) * msPerSample, measured});
+      // A sound too short to tell its pitch is a sound all the same, never a
+      // silence to merge with the one after it.
+      segments.push_back({measured ? f * rate : kUnknownHz, (start - origin) * msPerSample,
+                          (stop - start) * msPerSample, measured});
       start = stop;
     }
     lastEnd = end;
@@ -330,10 +400,20 @@ std::vector<Segment> RecordedSegments(const std::vector<std::int16_t>& samples, 
   return segments;
 }
 
+// A delay that finds the game more than kResyncUs behind its clock starts
+// from the real time instead (the speaker's rule, for a machine that held the
+// game up): the tone or silence under way then lasts that much longer.
+bool Stretched(const Segment& recorded, const Segment& expected) {
+  return recorded.lengthMs - expected.lengthMs >= kResyncUs / 1000.0 - kDurationToleranceMs;
+}
+
 bool Close(const Segment& recorded, const Segment& expected) {
   if ((recorded.hz == 0) != (expected.hz == 0)) return false;
-  if (std::fabs(recorded.lengthMs - expected.lengthMs) > kDurationToleranceMs) return false;
-  if (expected.hz == 0 || !recorded.measured) return true;
+  if (std::fabs(recorded.lengthMs - expected.lengthMs) > kDurationToleranceMs &&
+      !Stretched(recorded, expected))
+    return false;
+  // Under two whole cycles the crossings give no pitch to rely on.
+  if (expected.hz == 0 || !recorded.measured || !Readable(expected)) return true;
   return std::fabs(recorded.hz - expected.hz) <= kFrequencyTolerance * expected.hz;
 }
 
@@ -349,17 +429,24 @@ void PrintSegment(const Segment* s) {
   }
 }
 
-// Prints the two sequences side by side; true when they agree.
-bool Compare(const std::vector<Segment>& recorded, const std::vector<Segment>& expected) {
+// Prints the two sequences side by side; true when they agree. The window's
+// sound keeps in step with the game's clock by moving its silences (never a
+// tone), so in a real recording a silence is judged to be there, not by its
+// length; in the ideal rendering by its length too.
+bool Compare(const std::vector<Segment>& recorded, const std::vector<Segment>& expected,
+             bool silenceLengths) {
   std::printf("   %-30s%-30s\n", "expected (start ms, tone, length)", "recorded");
   int mismatches = 0;
   int unmeasured = 0;
+  int stretched = 0;
+  double worstSilenceMs = 0;
   double worstHz = 0, worstMs = 0, worstStartMs = 0;
   const std::size_t n = recorded.size() > expected.size() ? recorded.size() : expected.size();
   for (std::size_t i = 0; i < n; ++i) {
     const Segment* e = i < expected.size() ? &expected[i] : nullptr;
     const Segment* r = i < recorded.size() ? &recorded[i] : nullptr;
-    const bool ok = e != nullptr && r != nullptr && Close(*r, *e);
+    const bool ok =
+        e != nullptr && r != nullptr && (silenceLengths || e->hz != 0 ? Close(*r, *e) : r->hz == 0);
     if (!ok) ++mismatches;
     std::printf("%s ", ok ? "  " : "!!");
     PrintSegment(e);
@@ -367,15 +454,26 @@ bool Compare(const std::vector<Segment>& recorded, const std::vector<Segment>& e
     std::printf("\n");
     if (e == nullptr || r == nullptr) continue;
     if (!r->measured) ++unmeasured;
-    if (e->hz > 0 && r->measured) worstHz = std::fmax(worstHz, std::fabs(r->hz / e->hz - 1));
+    if (e->hz == 0 && !silenceLengths) {
+      worstSilenceMs = std::fmax(worstSilenceMs, std::fabs(r->lengthMs - e->lengthMs));
+      continue;
+    }
+    if (ok && Stretched(*r, *e)) {
+      ++stretched;
+      continue;
+    }
+    if (e->hz > 0 && r->measured && Readable(*e))
+      worstHz = std::fmax(worstHz, std::fabs(r->hz / e->hz - 1));
     worstMs = std::fmax(worstMs, std::fabs(r->lengthMs - e->lengthMs));
     worstStartMs = std::fmax(worstStartMs, std::fabs(r->startMs - e->startMs));
   }
   std::printf(
       "%zu expected, %zu recorded, %d differ; largest differences: %.3f %% in frequency, "
-      "%.3f ms in length, %.3f ms in start; %d too short to measure\n",
+      "%.3f ms in length, %.3f ms in start; %d too short to measure; %d held up by the "
+      "machine\n",
       expected.size(), recorded.size(), mismatches, 100 * worstHz, worstMs, worstStartMs,
-      unmeasured);
+      unmeasured, stretched);
+  if (!silenceLengths) std::printf("silences moved by up to %.3f ms\n", worstSilenceMs);
   return mismatches == 0;
 }
 
@@ -418,10 +516,12 @@ bool Complete(const std::vector<std::int16_t>& samples, const std::vector<Segmen
 bool Close(const Segment& recorded, const Segment& expected);
 
 // Each expected tune in the recording, in order: true when all are there.
-bool FindTunes(const std::vector<Segment>& recorded, const std::vector<Segment>& expected) {
-  const std::vector<std::vector<Segment>> tunes = Tunes(expected);
+bool FindTunes(const std::vector<Segment>& recorded, const std::vector<Segment>& expected,
+               int rate) {
+  const std::vector<std::vector<Segment>> tunes = Tunes(expected, rate);
   std::size_t from = 0;
   std::size_t found = 0;
+  int stretched = 0;
   for (const std::vector<Segment>& tune : tunes) {
     std::size_t at = from;
     for (; at + tune.size() <= recorded.size(); ++at) {
@@ -436,11 +536,57 @@ bool FindTunes(const std::vector<Segment>& recorded, const std::vector<Segment>&
       std::printf("\n");
       break;
     }
+    std::printf("   tune %zu at %.3f ms, recorded at %.3f ms\n", found + 1, tune.front().startMs,
+                recorded[at].startMs);
+    for (std::size_t k = 0; k < tune.size(); ++k) stretched += Stretched(recorded[at + k], tune[k]);
     from = at + tune.size();
     ++found;
   }
+  if (stretched > 0) std::printf("%d tones held up by the machine\n", stretched);
   std::printf("%zu of %zu tunes found in order\n", found, tunes.size());
   return !tunes.empty() && found == tunes.size();
+}
+
+// Every disc's tune the game can play (each cell, each of the sixteen
+// pitches the random source gives), after a silence, and one in sixteen
+// straight after the pass noise as when the computer moves again after
+// "You pass"; each tune followed by its silence. Played through the game's
+// own speaker on the scripted host, so the log is the game's.
+std::vector<ToneChange> EveryTune() {
+  ScriptedHost host;
+  host.logDrawing = false;
+  RestartProgram(&host);
+  int played = 0;
+  for (int t = 1; t <= 16; ++t) {
+    for (int x = 1; x <= 8; ++x) {
+      for (int y = 1; y <= 8; ++y) {
+        if (played++ % 16 == 0) PassNoise();
+        for (int i = 0; i < 5; ++i) {
+          ToneOn(static_cast<std::uint16_t>(x * t * 32));
+          DelayMs(8);
+          ToneOn(static_cast<std::uint16_t>(y * t * 256));
+          DelayMs(8);
+        }
+        ToneOff();
+        DelayMs(30);
+      }
+    }
+  }
+  SetHost(nullptr);
+  return host.tones;
+}
+
+// The reading checked on its own: the ideal rendering of every tune the game
+// can play is read back, every tone it judges found.
+int CheckReading(int rate) {
+  const std::vector<ToneChange> tones = EveryTune();
+  const std::vector<Segment> expected = ExpectedSegments(tones, rate);
+  std::printf("== every disc's tune, rendered at %d Hz and read back\n", rate);
+  if (!FindTunes(RecordedSegments(IdealRecording(tones, rate), rate), expected, rate)) {
+    std::fprintf(stderr, "sound_compare: the reading misses tones it judges\n");
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -450,6 +596,8 @@ int main(int argc, char** argv) {
   bool complete = false;
   bool tunes = false;
   const char* record = nullptr;
+  bool checkReading = false;
+  bool readOnly = false;
   int arg = 1;
   for (; arg < argc && std::strncmp(argv[arg], "--", 2) == 0; ++arg) {
     if (std::strcmp(argv[arg], "--rate") == 0 && arg + 1 < argc) {
@@ -460,15 +608,29 @@ int main(int argc, char** argv) {
       tunes = true;
     } else if (std::strcmp(argv[arg], "--record") == 0 && arg + 1 < argc) {
       record = argv[++arg];
+    } else if (std::strcmp(argv[arg], "--check-reading") == 0) {
+      checkReading = true;
+    } else if (std::strcmp(argv[arg], "--read") == 0) {
+      readOnly = true;
     } else {
       break;
     }
+  }
+  if (checkReading && rate > 0) return CheckReading(rate);
+  if (readOnly && arg + 1 == argc && rate > 0) {
+    for (const Segment& segment : RecordedSegments(ReadSamples(argv[arg]), rate)) {
+      PrintSegment(&segment);
+      std::printf("\n");
+    }
+    return 0;
   }
   if (arg >= argc || rate <= 0 || (record != nullptr && arg + 1 != argc)) {
     std::fprintf(stderr,
                  "usage: sound_compare [--rate N] [--complete] [--tunes] RECORDING KEY...\n"
                  "       sound_compare [--rate N] [--complete] [--tunes] --record RECORD "
-                 "RECORDING\n");
+                 "RECORDING\n"
+                 "       sound_compare [--rate N] --check-reading\n"
+                 "       sound_compare [--rate N] --read RECORDING\n");
     return 2;
   }
   const char* recording = argv[arg++];
@@ -478,15 +640,18 @@ int main(int argc, char** argv) {
     return 2;
   const std::vector<Segment> expected = ExpectedSegments(tones, rate);
   const std::vector<std::int16_t> samples = ReadSamples(recording);
+  // A run's tunes may be held up by a busy machine beyond the log's length:
+  // with --tunes the recording is complete once it holds every one.
+  if (complete && tunes) return FindTunes(RecordedSegments(samples, rate), expected, rate) ? 0 : 1;
   if (complete) return Complete(samples, expected, rate) ? 0 : 1;
   std::printf("== the ideal rendering of the speaker log, read back\n");
-  auto compare = [&](const std::vector<Segment>& recorded) {
-    return tunes ? FindTunes(recorded, expected) : Compare(recorded, expected);
+  auto compare = [&](const std::vector<Segment>& recorded, bool ideal) {
+    return tunes ? FindTunes(recorded, expected, rate) : Compare(recorded, expected, ideal);
   };
-  if (!compare(RecordedSegments(IdealRecording(tones, rate), rate))) {
+  if (!compare(RecordedSegments(IdealRecording(tones, rate), rate), true)) {
     std::fprintf(stderr, "sound_compare: cannot read back even the ideal rendering\n");
     return 2;
   }
   std::printf("== the recording\n");
-  return compare(RecordedSegments(samples, rate)) ? 0 : 1;
+  return compare(RecordedSegments(samples, rate), false) ? 0 : 1;
 }

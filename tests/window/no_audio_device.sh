@@ -17,10 +17,12 @@ for audio in "${cases[@]}"; do
   (cd "$WT_DIR/run" && exec env $audio "$WT_BIN" >"$WT_DIR/stdout" 2>"$WT_DIR/stderr") &
   WT_GAME_PID=$!
   wt_wait_window
-  # A move (End to 3,5, Return) and, in the second that follows, the computer's answer.
+  # A move (End to 3,5, Return), which leaves the computer one disc, and
+  # the computer's answer, which gives it two or more.
   wt_keys End Return
   wt_wait_box_color $(wt_disc_box 3 5) "$WT_LIGHT_CYAN"
-  sleep 1
+  wt_poll "$WT_TIMEOUT" wt_discs_at_least "$WT_LIGHT_RED" 2 ||
+    wt_fail "$audio: no answer from the computer: $(wt_disc_count "$WT_LIGHT_RED") red discs"
   wt_forfeit_to_end
   [ "$WT_STATUS" -eq 0 ] || wt_fail "$audio: exit status $WT_STATUS, not 0"
   [ ! -s "$WT_DIR/stderr" ] || wt_fail "$audio: something on stderr: $(cat "$WT_DIR/stderr")"

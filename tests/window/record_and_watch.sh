@@ -26,7 +26,10 @@ audio="$WT_DIR/audio.raw"
   exec "$WT_BIN" --record "$record" >"$WT_DIR/stdout" 2>"$WT_DIR/stderr") &
 WT_GAME_PID=$!
 wt_wait_window
-"$tools/window_player" "$WT_WINDOW" "$WT_DIR/run" "$WT_DIR" whole >"$WT_DIR/player.log" ||
+# The driver writes its file at its own pace, which a busy machine slows:
+# the program ends only once the file holds all the sound of the run.
+WINDOW_PLAYER_BEFORE_END="'$tools/sound_compare' --complete --tunes --record '$record' '$audio' >/dev/null" \
+  "$tools/window_player" "$WT_WINDOW" "$WT_DIR/run" "$WT_DIR" whole >"$WT_DIR/player.log" ||
   wt_fail "the player found a fault: $(tail -5 "$WT_DIR/player.log")"
 wt_wait_exit
 [ "$WT_STATUS" -eq 0 ] || wt_fail "exit status $WT_STATUS; stderr: $(cat "$WT_DIR/stderr")"
@@ -65,7 +68,8 @@ before=$(cd "$WT_DIR/run" && ls -lA --time-style=full-iso && stat -c %y . && sha
 WT_GAME_PID=$!
 wt_wait_window
 wt_keys space space space space
-WT_TIMEOUT=60 wt_wait_exit
+# At 16 times the pace, but a busy machine holds a watch up as it held the run.
+WT_TIMEOUT=180 wt_wait_exit
 [ "$WT_STATUS" -eq 0 ] || wt_fail "the watch ended with status $WT_STATUS: $(cat "$WT_DIR/watch-stderr")"
 [ ! -s "$WT_DIR/watch-stderr" ] || wt_fail "the watch wrote to stderr: $(cat "$WT_DIR/watch-stderr")"
 [ "$(cat "$WT_DIR/watch-stdout")" = "$(cat "$WT_DIR/replayed-console")" ] ||

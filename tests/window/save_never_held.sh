@@ -25,9 +25,11 @@ before=$(sha256sum <"$WT_DIR/run/DURIX.RES")
 # hold_lock: another user's program takes the table's lock and keeps it.
 hold_lock() {
   # The lock goes with the descriptor: sleep itself holds it, and ends with it.
-  (exec 9<"$WT_DIR/run/DURIX.RES" && flock --exclusive 9 && exec sleep 1000) &
+  rm -f "$WT_DIR/held"
+  (exec 9<"$WT_DIR/run/DURIX.RES" && flock --exclusive 9 && : >"$WT_DIR/held" &&
+    exec sleep 1000) &
   holder=$!
-  sleep 0.3
+  wt_poll "$WT_TIMEOUT" test -e "$WT_DIR/held" || wt_fail "the lock was not taken"
 }
 
 # to_the_save: a game given up; the key that leaves "Game complete" starts
@@ -52,8 +54,8 @@ expect_table_whole() {
 wt_log "the window closed while the save waits"
 hold_lock
 to_the_save
+# Left alone the save would give up with status 2; the status tells the two apart.
 wt_close_window
-wt_poll 3 wt_game_ended || wt_fail "closing the window did not end the waiting game"
 wt_wait_exit
 [ "$WT_STATUS" -eq 0 ] || wt_fail "closed during the wait: status $WT_STATUS, not 0"
 [ ! -s "$WT_DIR/stderr" ] || wt_fail "closed during the wait: stderr: $(cat "$WT_DIR/stderr")"
@@ -62,7 +64,6 @@ expect_table_whole "closed during the wait"
 wt_log "SIGTERM while the save waits"
 to_the_save
 kill -TERM "$WT_GAME_PID"
-wt_poll 3 wt_game_ended || wt_fail "SIGTERM did not end the waiting game"
 wt_wait_exit
 [ "$WT_STATUS" -eq $((128 + 15)) ] || wt_fail "SIGTERM during the wait: status $WT_STATUS"
 expect_table_whole "SIGTERM during the wait"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The sound of the real program: recorded through SDL's disk audio driver, the
 # four opening discs and one human move with the computer's answer hold the
-# tunes that the speaker log of the scripted host gives for the same keys,
-# each tone within 2 % in frequency and 1 ms in length.
+# tunes that the speaker log of the scripted host gives for the run's record,
+# each tone within 2 % in frequency and 1 ms in length (or, where the machine
+# held the game up past its catching-up bound, longer by that much or more).
 source "$(dirname "$0")/lib/common.bash"
 wt_setup "$1"
 
@@ -24,15 +25,18 @@ compare="$(dirname "$WT_BIN")/sound_compare"
 [ -x "$compare" ] || wt_fail "no sound_compare beside the durix binary"
 audio="$WT_DIR/audio.raw"
 # The move: End takes the cursor from 4,4 to 3,5, Return places the disc.
-# Typed ahead while the opening discs sound, so that no cursor blink (each
-# takes a random number) comes between, as on the scripted host.
+# Typed while the opening discs sound; on a busy machine they may come later,
+# after some cursor blinks (each takes a random number, which picks the
+# pitch of the computer's tune) and with the click of the cursor's move: the
+# run's record tells the comparison where they came.
 keys=(End Return)
+record="$WT_DIR/move.rec"
 
 # The driver writes 48000 Hz, 16-bit mono as the speaker asks, one buffer per
 # SDL_DISKAUDIODELAY ms: 11 ms for 10.7 ms of sound keeps it a little behind
 # the game, so every tone change reaches it before it is due.
 (cd "$WT_DIR/run" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" SDL_DISKAUDIODELAY=11 \
-  exec "$WT_BIN" >"$WT_DIR/stdout" 2>"$WT_DIR/stderr") &
+  exec "$WT_BIN" --record "$record" >"$WT_DIR/stdout" 2>"$WT_DIR/stderr") &
 WT_GAME_PID=$!
 limit=$(( $(date +%s) + WT_TIMEOUT ))
 until wt_find_window; do
@@ -44,8 +48,11 @@ wt_read_geometry
 [ "$WT_SCALE" -eq 1 ] || wt_fail "the window opened at scale $WT_SCALE, not 1"
 wt_keys "${keys[@]}"
 
+# Until the computer's tune is over (its length does not depend on the
+# pitch); the record holds its tables only once the game is over.
 recording_complete() { "$compare" --complete "$audio" "${keys[@]}"; }
 wt_poll "$WT_TIMEOUT" recording_complete || wt_fail "the recording stays short of the expected tunes"
+wt_poll "$WT_TIMEOUT" wt_discs_at_least "$WT_LIGHT_RED" 2 || wt_fail "no answer from the computer"
 
 # Then to a normal end.
 wt_forfeit_to_end
@@ -53,7 +60,7 @@ wt_forfeit_to_end
 [ ! -s "$WT_DIR/stderr" ] || wt_fail "something on stderr: $(cat "$WT_DIR/stderr")"
 
 status=0
-"$compare" "$audio" "${keys[@]}" >"$WT_DIR/comparison.txt" || status=$?
+"$compare" --record "$record" "$audio" >"$WT_DIR/comparison.txt" || status=$?
 cat "$WT_DIR/comparison.txt"
 [ "$status" -eq 0 ] || wt_fail "the recorded sound differs from the speaker log (status $status)"
 wt_log "passed"

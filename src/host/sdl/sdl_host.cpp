@@ -15,6 +15,7 @@
 #include "host/sdl/sdl_speech.h"
 #include "host/sdl/sdl_window.h"
 #include "host/sdl/tone_wave.h"
+#include "host/sdl/x11_window.h"
 #include "pc/cp437.h"
 #include "pc/keyboard.h"
 #include "pc/mouse.h"
@@ -91,6 +92,7 @@ bool SdlHost::OpenWindow() {
   // Ctrl+C in the terminal stops the game as it stops any program.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  HandleX11Errors();
   {
     // Without a display the program ends with no message at all, and none
     // from the libraries either.

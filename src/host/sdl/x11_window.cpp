@@ -29,7 +29,9 @@ int OnXError(Display* display, XErrorEvent* error) {
   }
   // SDL answers other programs through their windows (a selection asked
   // for, a drop offered); one that is gone by the time the answer arrives is
-  // their affair, not a reason to end the game.
+  // their affair, not a reason to end the game. SDL also wakes its own wait
+  // for events with an event sent to the game's window over its second
+  // connection, which the server may take after the window was destroyed.
   if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
   return previousHandler != nullptr ? previousHandler(display, error) : 0;
 }
@@ -44,15 +46,17 @@ int OnXConnectionLost(Display* /*display*/) {
 
 }  // namespace
 
+void HandleX11Errors() {
+  if (previousHandler != nullptr) return;
+  previousHandler = XSetErrorHandler(OnXError);
+  XSetIOErrorHandler(OnXConnectionLost);
+}
+
 void WatchX11Window(SDL_Window* window) {
   SDL_SysWMinfo info;
   if (!X11Info(window, info)) return;
   watched = info.info.x11.window;
   gone = false;
-  if (previousHandler == nullptr) {
-    previousHandler = XSetErrorHandler(OnXError);
-    XSetIOErrorHandler(OnXConnectionLost);
-  }
 }
 
 bool RealX11WindowSize(SDL_Window* window, int& width, int& height) {

@@ -38,6 +38,11 @@ bool SendKeys(unsigned long /*window*/, const std::vector<std::string>& keys) {
   return AnswerOk(AskPage(words));
 }
 
+// The page takes each key whole, its press and its release together.
+bool ReleaseKey(const std::string& /*key*/) {
+  return true;
+}
+
 bool ClickAt(int x, int y, int button) {
   return AnswerOk(AskPage({"click", std::to_string(x), std::to_string(y), std::to_string(button)}));
 }

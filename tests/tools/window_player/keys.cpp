@@ -28,6 +28,10 @@ bool SendKeys(unsigned long window, const std::vector<std::string>& keys) {
   return RunXdotool(words);
 }
 
+bool ReleaseKey(const std::string& key) {
+  return RunXdotool({"xdotool", "keyup", key});
+}
+
 bool ClickAt(int rootX, int rootY, int button) {
   // The server takes the move and the click in order, so the click lands
   // where the pointer went. (--sync would wait out a pointer already there.)

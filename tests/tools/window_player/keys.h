@@ -9,6 +9,10 @@
 // T...). False when xdotool could not be run or failed.
 bool SendKeys(unsigned long window, const std::vector<std::string>& keys);
 
+// Lets go of a key whose release never reached its window, so that the X
+// server does not hold it down (and repeat it) for whatever comes next.
+bool ReleaseKey(const std::string& key);
+
 // Moves the pointer to a point of the whole screen and clicks a button there
 // (xdotool's numbers: 1 left, 2 middle, 3 right, 4 and 5 the wheel). False
 // when xdotool could not be run or failed.

@@ -472,7 +472,20 @@ void Player::FinishGame(const std::string& name, bool byClicks) {
 }
 
 void Player::Answer(const std::string& key) {
-  Send({key});
+  if (key != "n") {
+    Send({key});
+    return;
+  }
+  // "n" ends the program, whose window may go between the key's press and
+  // its release: xdotool then fails on the release, and that is no fault.
+  if (SendKeys(window, {key})) return;
+  const auto until = Clock::now() + std::chrono::seconds(10);
+  int x = 0, y = 0;
+  while (screen.RootPoint(0, 0, x, y)) {
+    if (Clock::now() > until) Fail("xdotool could not send the keys n, and the window stays");
+    std::this_thread::sleep_for(kPollPause);
+  }
+  ReleaseKey(key);
 }
 
 void Player::WriteExpectedOutput() {

@@ -16,10 +16,13 @@
 // RUN-DIR is the game's working directory (DURIX.RES); OUT-DIR receives
 // expected-stdout (what the program should print at its end) and, after a
 // failure, the last screenshot. Exit status 0 when every check passed.
+// WINDOW_PLAYER_BEFORE_END: a shell command run until it succeeds before the
+// last "n".
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "player.h"
 
@@ -91,6 +94,19 @@ int main(int argc, char** argv) {
     }
     player.Abandon();
     player.FinishGame("Quitter");
+  }
+  // What the test must have before the last answer ends the program (the
+  // sound it records, which a busy machine leaves behind the game).
+  if (const char* command = std::getenv("WINDOW_PLAYER_BEFORE_END")) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::system(command) != 0) {
+      // The test's own check tells what is missing; the game ends all the same.
+      if (std::chrono::steady_clock::now() > limit) {
+        std::fprintf(stderr, "waited 120 s for %s; going on\n", command);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
   }
   player.Answer("n");
   player.WriteExpectedOutput();

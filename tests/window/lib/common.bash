@@ -242,15 +242,19 @@ wt_expect_box_color() {
 # Once in a long while the X server turns the keys away (BadWindow) though the
 # game and its window are there: then the window is looked up again and the
 # keys sent once more.
+# A game that is ending may take its time on a busy machine (the table is
+# written and synced), so its end is waited for as long as anything else.
 wt_keys() {
   xdotool key --window "$WT_WINDOW" --delay 30 "$@" 2>"$WT_DIR/xdotool.log" && return 0
-  wt_poll 5 wt_game_ended && return 0
   local first=$WT_WINDOW
-  wt_find_window || wt_fail "could not send keys $*, and no window now: $(cat "$WT_DIR/xdotool.log")"
+  wt_poll "$WT_TIMEOUT" wt_ended_or_shown ||
+    wt_fail "could not send keys $*, and no window now: $(cat "$WT_DIR/xdotool.log")"
+  wt_game_ended && return 0
   wt_log "keys $* turned away by window $first ($(head -c 200 "$WT_DIR/xdotool.log")); again to $WT_WINDOW"
-  xdotool key --window "$WT_WINDOW" --delay 30 "$@" 2>"$WT_DIR/xdotool.log" || wt_poll 5 wt_game_ended ||
-    wt_fail "could not send keys $*: $(cat "$WT_DIR/xdotool.log")"
+  xdotool key --window "$WT_WINDOW" --delay 30 "$@" 2>"$WT_DIR/xdotool.log" ||
+    wt_poll "$WT_TIMEOUT" wt_game_ended || wt_fail "could not send keys $*: $(cat "$WT_DIR/xdotool.log")"
 }
+wt_ended_or_shown() { wt_game_ended || wt_find_window; }
 
 # wt_forfeit_to_end: Esc abandons the game, a key closes "Game complete", "n"
 # declines another (a forfeit earns no place in an empty table); waits for the
@@ -291,4 +295,20 @@ wt_expect_still_running() {
 
 # Game pixel coordinates of the board (cells x, y in 1..8).
 wt_disc_box() { echo "$(( 125 + 42 * $1 - 6 )) $(( 41 + 32 * $2 - 6 )) 12 12"; }
+
+# wt_disc_count COLOUR: how many cells of the last screenshot hold a disc of
+# COLOUR (read along the middle row of each disc).
+wt_disc_count() {
+  local x y left top n=0
+  for (( x = 1; x <= 8; ++x )); do
+    for (( y = 1; y <= 8; ++y )); do
+      read -r left top _ <<<"$(wt_disc_box "$x" "$y")"
+      if wt_row_colors "$left" $(( top + 6 )) 12 | grep -qx "$1"; then n=$(( n + 1 )); fi
+    done
+  done
+  echo "$n"
+}
+
+# wt_discs_at_least COLOUR N: a new screenshot shows N discs of COLOUR or more.
+wt_discs_at_least() { wt_shot && [ "$(wt_disc_count "$1")" -ge "$2" ]; }
 wt_face_point() { echo "$(( 112 + 42 * $1 )) $(( 32 + 32 * $2 ))"; }
