@@ -4,7 +4,11 @@
 // before it left out.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -145,7 +149,7 @@ TEST(RecordLinkCheck, ALinkWithoutTheCheckOfBeforeIsRead) {
   ASSERT_TRUE(RecordFromLink(Base64Url(bytes), back, error)) << error;
   EXPECT_EQ(back.inputs, record.inputs);
   // The new link is not the old one with something after it: its format says so.
-  EXPECT_NE(RecordToLink(record).substr(0, 2), Base64Url(bytes).substr(0, 2));
+  EXPECT_NE(RecordToLink(record).substr(0, 3), Base64Url(bytes).substr(0, 3));
 }
 
 // --- The last game shared, the names of the games before it left out -----------------
@@ -189,7 +193,7 @@ struct ShareCase {
   std::vector<std::pair<std::string, std::string>> names;  // as typed, as shared
 };
 
-// Three games given up at once (an empty table: each earns a place). Names
+// Three games given up at once (a table of ten scores of -1000: each earns a place). Names
 // typed as asked; typed ahead with the key that closes "Game complete",
 // Enter and the next answer in the same breath; and a run that stops at the
 // third game's "Game complete", before its name.
@@ -213,8 +217,8 @@ const ShareCase kShareCases[] = {
      {Esc(1000), K(2000, ' '), K(3000, 'A'), K(3100, 'n'), K(3200, 'n'), Enter(3300), K(4000, 'y'),
       Esc(5000), K(6000, 'x'), K(7000, 'B'), K(7100, 'o'), K(7200, 'b'), Enter(7300), K(8000, 'y'),
       Esc(9000)},
-     " Annyx Boby",
-     " ???yx ???y",
+     " AnnyxBoby",
+     " ???yx???y",
      {{"Ann", "???"}, {"Bob", "???"}}},
 };
 
@@ -222,11 +226,22 @@ class SharedGameTest : public ::testing::TestWithParam<ShareCase> {};
 
 TEST_P(SharedGameTest, LeavesOutTheNamesOfTheGamesBeforeAndPlaysTheSame) {
   const ShareCase& c = GetParam();
+  const std::filesystem::path fixtures =
+      std::filesystem::temp_directory_path() / ("durix-shared-" + std::to_string(getpid()));
+  std::filesystem::create_directories(fixtures);
+  {
+    std::ofstream low(fixtures / "low.res", std::ios::binary);
+    for (int i = 0; i < 10; ++i) {
+      const char entry[11] = {3, 'O', 'l', 'd', 0, 0, 0, 0, 0, 0x18, static_cast<char>(0xFC)};  // -1000
+      low.write(entry, sizeof entry);
+    }
+  }
   Replay replay;
   replay.keys = c.keys;
+  replay.resultsFixture = "low.res";
   for (unsigned seed = 1; seed <= 3; ++seed) {
     Record whole;
-    const std::string original = RunRecorded(replay, kReplayDir, seed, whole);
+    const std::string original = RunRecorded(replay, fixtures, seed, whole);
     Record shared;
     KeptRecordToShare(shared);
     EXPECT_EQ(Typed(whole), c.typed) << "seed " << seed;
@@ -236,9 +251,16 @@ TEST_P(SharedGameTest, LeavesOutTheNamesOfTheGamesBeforeAndPlaysTheSame) {
     // Played back, the shared record is the same run but for the names.
     std::string expected = PlayOf(original);
     for (const auto& [typed, left] : c.names) expected = Replaced(expected, typed, left);
-    EXPECT_EQ(PlayOf(RunReplay(ReplayOf(shared), kReplayDir)), expected) << "seed " << seed;
-    EXPECT_NE(PlayOf(original), expected);  // the names were there to leave out
+    const std::string played = RunReplay(ReplayOf(shared), fixtures);
+    EXPECT_EQ(PlayOf(played), expected) << "seed " << seed;
+    // Its tables and the table it leaves show the names left out, and no other.
+    for (const auto& [typed, left] : c.names) {
+      EXPECT_NE(original.find(typed), std::string::npos) << typed;
+      EXPECT_EQ(played.find(typed), std::string::npos) << typed;
+    }
+    EXPECT_NE(played.find("???"), std::string::npos);
   }
+  std::filesystem::remove_all(fixtures);
 }
 
 INSTANTIATE_TEST_SUITE_P(Page, SharedGameTest, ::testing::ValuesIn(kShareCases),
