@@ -3,7 +3,6 @@
 // record shared from the last game of a run, the names typed in the games
 // before it left out.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -232,7 +231,8 @@ TEST_P(SharedGameTest, LeavesOutTheNamesOfTheGamesBeforeAndPlaysTheSame) {
   {
     std::ofstream low(fixtures / "low.res", std::ios::binary);
     for (int i = 0; i < 10; ++i) {
-      const char entry[11] = {3, 'O', 'l', 'd', 0, 0, 0, 0, 0, 0x18, static_cast<char>(0xFC)};  // -1000
+      const char entry[11] = {
+          3, 'O', 'l', 'd', 0, 0, 0, 0, 0, 0x18, static_cast<char>(0xFC)};  // -1000
       low.write(entry, sizeof entry);
     }
   }

@@ -660,7 +660,11 @@ async function boundsRun(url) {
     fs.writeFileSync(atBound, recordText(maxInputs));
     fs.writeFileSync(pastBound, recordText(maxInputs + 1));
     const watchAndStop = async (what, button) => {
-      await tapElement(browser, button);
+      if (button === 'play') {
+        await pressPlayIn(browser, true)('play');
+      } else {
+        await tapElement(browser, button);
+      }
       await until(`the watch of ${what}`, 20, () => browser.evaluate("!document.getElementById('stop').hidden"));
       await tapElement(browser, 'stop');
       await until(`the watch of ${what} stopped`, 20, () => browser.evaluate("!document.getElementById('watch-again').hidden"));
@@ -716,6 +720,19 @@ async function threeGamesRun(url) {
       'navigator.share = () => Promise.reject(new DOMException("no", "AbortError"));'});
     await browser.navigate(url);
     await pressPlayIn(browser, true)('play');
+    // A table of ten results of -1000: a game given up earns a place.
+    const seed = Buffer.alloc(110);
+    for (let i = 0; i < 10; ++i) {
+      seed[i * 11] = 3;
+      seed.write('Old', i * 11 + 1);
+      seed.writeInt16LE(-1000, i * 11 + 9);
+    }
+    const seedFile = path.join(outDir, 'three-games-seed.RES');
+    fs.writeFileSync(seedFile, seed);
+    const {root} = await browser.page('DOM.getDocument');
+    const {nodeId} = await browser.page('DOM.querySelector', {nodeId: root.nodeId, selector: '#load-file'});
+    await browser.page('DOM.setFileInputFiles', {nodeId, files: [path.resolve(seedFile)]});
+    await until('the table loaded', 10, async () => (await browser.evaluate('(Module.durixPage.tableBytes() || []).length')) === 110);
     const names = ['Ann', 'Bob', 'Cyd'];
     for (let game = 0; game < 3; ++game) {
       await until('a game', 20, () => browser.evaluate("!document.getElementById('give-up').hidden"));
