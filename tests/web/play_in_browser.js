@@ -48,6 +48,7 @@ const kPhone = {width: 390, height: 844, ratio: 3};
 const kStorageKey = 'durix-results';
 // The bound of a record's input (src/record/record.h).
 const kRecordMaxInputs = 20000;
+const kRecordMaxTables = 2000;
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -595,6 +596,41 @@ function packedRecord(count) {
   for (let i = 0; i < 4; ++i) bytes.push((check >>> (8 * i)) & 0xFF);
   return Buffer.from(bytes).toString('base64url');
 }
+// The longest record within the bound, in both forms: the most tables, each
+// of ten scores of -32768, then clicks at the far corner, each long after the
+// last and at the most looks.
+const kLongestStep = Math.floor(1e12 / 20001);
+function varint(bytes, value) {
+  while (value >= 0x80) {
+    bytes.push((value % 0x80) | 0x80);
+    value = Math.floor(value / 0x80);
+  }
+  bytes.push(value);
+}
+function longestPacked(count, tables) {
+  const bytes = [0xD7, 2, 1, 40, ...Buffer.from('v'.repeat(40))];
+  for (let t = 0; t < tables; ++t) {
+    bytes.push(0x40, 0, 10);
+    for (let i = 0; i < 10; ++i) varint(bytes, 65535);
+  }
+  for (let i = 0; i < count; ++i) {
+    bytes.push(0x50, 0);
+    varint(bytes, 1e9);
+    bytes.push(0x2F, 0xFF);
+    varint(bytes, kLongestStep);
+    varint(bytes, 639);
+    varint(bytes, 479);
+  }
+  const check = crc32(bytes);
+  for (let i = 0; i < 4; ++i) bytes.push((check >>> (8 * i)) & 0xFF);
+  return Buffer.from(bytes).toString('base64url');
+}
+function longestText(count, tables) {
+  const lines = ['@durix ' + 'v'.repeat(40) + ' play 1'];
+  for (let t = 0; t < tables; ++t) lines.push('@scores 10' + ' -32768'.repeat(10));
+  for (let i = 1; i <= count; ++i) lines.push(`${i * kLongestStep}+1000000000 Click 639 479`);
+  return lines.join('\n') + '\n';
+}
 function recordText(count) {
   return '@durix test play 1\n' + '1000 Right\n'.repeat(count - 1) + '1500 Esc\n';
 }
@@ -656,6 +692,8 @@ async function boundsRun(url) {
     const out = path.join(outDir, 'bounds');
     fs.mkdirSync(out, {recursive: true});
     const atBound = path.join(out, 'at-bound.txt');
+    const longestFile = path.join(out, 'longest.txt');
+    fs.writeFileSync(longestFile, longestText(kRecordMaxInputs, kRecordMaxTables));
     const pastBound = path.join(out, 'past-bound.txt');
     fs.writeFileSync(atBound, recordText(maxInputs));
     fs.writeFileSync(pastBound, recordText(maxInputs + 1));
@@ -676,6 +714,7 @@ async function boundsRun(url) {
       });
       console.log(`bound: ${what} refused: "${said}"`);
     };
+    const memory = [];
     for (let round = 1; round <= 2; ++round) {
       // By link: the page loads anew with each.
       await browser.navigate('about:blank');
@@ -685,10 +724,18 @@ async function boundsRun(url) {
       await browser.navigate('about:blank');
       await browser.navigate(`${url}#r=${packedRecord(maxInputs + 1)}`);
       await refusedLine(`a link of ${maxInputs + 1} inputs`, /holds no game this page can show \(more input than any record holds\)/);
-      const longest = await browser.evaluate('Module._WebRecordMaxLength(1)');
+      // The longest link within the bound opens too.
+      const longest = longestPacked(maxInputs, kRecordMaxTables);
       await browser.navigate('about:blank');
-      await browser.navigate(`${url}#r=${'A'.repeat(longest + 4)}`);
-      await refusedLine(`a link of ${longest + 4} characters`, /\(it is longer than any record\)/);
+      await browser.navigate(`${url}#r=${longest}`);
+      await until('the longest record at the bound opened', 30, async () => /This link holds a recorded game/.test(await recordLine(browser)));
+      await watchAndStop(`the longest link (${longest.length} characters)`, 'play');
+      memory.push(await memoryMiB(browser));
+      const longestChars = await browser.evaluate('Module._WebRecordMaxLength(1)');
+      if (longestChars < longest.length) fail(`the page takes links of ${longestChars} characters, not the longest record's ${longest.length}`);
+      await browser.navigate('about:blank');
+      await browser.navigate(`${url}#r=${'A'.repeat(longestChars + 4)}`);
+      await refusedLine(`a link of ${longestChars + 4} characters`, /\(it is longer than any record\)/);
     }
     // By file, twice in a row in one page: each opened after the last.
     await browser.navigate('about:blank');
@@ -705,9 +752,13 @@ async function boundsRun(url) {
       await browser.page('DOM.setFileInputFiles', {nodeId, files: [path.resolve(pastBound)]});
       await refusedLine(`a file of ${maxInputs + 1} inputs`, /"past-bound\.txt" is no record this page plays: .*more input/);
       if ((await browser.evaluate("document.getElementById('watch-again').textContent")) === 'Watch the game') fail('a refused record left the one before to watch');
+      await browser.page('DOM.setFileInputFiles', {nodeId, files: [path.resolve(longestFile)]});
+      await until('the longest file opened', 30, async () => /"longest\.txt" is open/.test(await recordLine(browser)));
+      await watchAndStop(`the longest file (${fs.statSync(longestFile).size} bytes)`, button);
+      memory.push(await memoryMiB(browser));
     }
     console.log(`bound: ${maxInputs} inputs open and play, ${maxInputs + 1} are refused, by link and by file, twice ` +
-                `(${((Date.now() - started) / 1000).toFixed(1)} s); the page's memory ${await memoryMiB(browser)} MiB`);
+                `(${((Date.now() - started) / 1000).toFixed(1)} s); the page's memory after each longest: ${memory.join(', ')} MiB`);
   });
 }
 

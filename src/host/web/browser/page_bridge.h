@@ -15,8 +15,8 @@
 //
 // The page calls the program (EMSCRIPTEN_KEEPALIVE, as Module._Name):
 //   web_input.cpp    WebKeyBuffer, WebKeyBufferSize, WebKeyDown, WebPointerDown
-//   web_storage.cpp  WebStoredTableChanged, WebTableBuffer, WebTableBufferSize,
-//                    WebReadTable, WebLoadTable
+//   web_storage.cpp  WebStoredTableChanged, WebTableBuffer, WebTableMaxBytes,
+//                    WebTableRecordBytes, WebReadTable, WebLoadTable
 //   web_host.cpp     WebWatchFaster, WebWatchStop
 //   web_main.cpp     WebRecordMaxLength, WebRecordBuffer, WebOpenRecord,
 //                    WebRecordError, WebKeptRecordLink, WebKeptRecordText,

@@ -101,9 +101,6 @@ EMSCRIPTEN_KEEPALIVE std::uint8_t* WebTableBuffer() {
   static std::uint8_t buffer[kLargestFile];
   return buffer;
 }
-EMSCRIPTEN_KEEPALIVE int WebTableBufferSize() {
-  return kLargestFile;
-}
 
 // The table file as it stands, into the buffer: its size, or -1 for none.
 EMSCRIPTEN_KEEPALIVE int WebReadTable() {
