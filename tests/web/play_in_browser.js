@@ -819,6 +819,33 @@ async function threeGamesRun(url) {
     }
     if (/Ann|Bob/.test(transcript)) fail('the record carries a name of another game');
     console.log(`three games: the link (${link.length} characters) and the record hold the third game's name alone`);
+
+    // A fourth game past the bound (a held key's worth of keys at once): the
+    // page says it cannot share it, rather than share a record cut short.
+    await tapElement(browser, 'yes');
+    await until('a fourth game', 20, () => browser.evaluate("!document.getElementById('give-up').hidden"));
+    await browser.evaluate(`(() => {
+      for (let i = 0; i < ${kRecordMaxInputs}; ++i) {
+        stringToUTF8('ArrowLeft', Module._WebKeyBuffer(), Module._WebKeyBufferSize());
+        Module._WebKeyDown(0);
+      }
+    })()`);
+    // Esc waits for room in the queue: given until the game takes it.
+    await until('"Game complete" of the fourth game', 60, async () => {
+      if (await browser.evaluate("document.getElementById('give-up').hidden")) return true;
+      await tapElement(browser, 'give-up');
+      await sleep(1000);
+      return false;
+    });
+    for (const id of ['share', 'save-record']) {
+      await tapElement(browser, id);
+      const said = await until(`the line about the run past the bound (${id})`, 10, async () => {
+        const line = await recordLine(browser);
+        return /cannot be shared or downloaded: this run took more than a record holds \(20000 keys and taps\)/.test(line) ? line : '';
+      });
+      if (!(await browser.evaluate("document.getElementById('link-row').hidden"))) fail('a link is shown for a run past the bound');
+      if (id === 'share') console.log(`bound: a run past it is not shared: "${said}"`);
+    }
   });
 }
 
