@@ -99,8 +99,7 @@ Module.durixPage = (() => {
   // whole frame) onto the canvas. A hidden page puts nothing: it shows the
   // whole picture once when it is seen again.
   page.showFrame = (ptr, x, y, width, height) => {
-    // The program's memory grows for a long record: the old view then goes.
-    if (page.image === null || page.imagePtr !== ptr || page.image.data.buffer !== HEAPU8.buffer) {
+    if (page.image === null || page.imagePtr !== ptr) {
       const pixels = new Uint8ClampedArray(HEAPU8.buffer, ptr, kWidth * kHeight * 4);
       page.image = new ImageData(pixels, kWidth, kHeight);
       page.imagePtr = ptr;
