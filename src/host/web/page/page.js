@@ -743,11 +743,24 @@ Module.durixPage = (() => {
 
   // A record's bytes into the program, checked there whole: a link's
   // fragment (link) or a file's text. The reason when it is refused.
+  // The record opened before is let go first, whether this one is taken or not.
   function openRecord(bytes, link) {
-    if (bytes.length > Module._WebRecordBufferSize()) return 'it is longer than any record';
-    HEAPU8.set(bytes, Module._WebRecordBuffer());
-    if (Module._WebOpenRecord(link ? 1 : 0, bytes.length) === 1) return '';
+    const buffer = Module._WebRecordBuffer(link ? 1 : 0, bytes.length);
+    if (buffer === 0) return UTF8ToString(Module._WebRecordError());
+    HEAPU8.set(bytes, buffer);
+    if (Module._WebOpenRecord(link ? 1 : 0) === 1) return '';
     return UTF8ToString(Module._WebRecordError());
+  }
+
+  // Nothing to watch (a record refused lets the one before go too): Play
+  // plays again.
+  function recordClosed() {
+    page.recordOpen = false;
+    choice = 'play';
+    playButton.textContent = 'Play';
+    againButton.textContent = 'Play again';
+    watchAgainButton.textContent = 'Watch again';
+    if (page.offers >= 0) page.showOffers(page.offers, page.pace);
   }
 
   function recordOpened() {
@@ -763,7 +776,7 @@ Module.durixPage = (() => {
     if (!location.hash.startsWith(kLinkStart)) return;
     const text = location.hash.slice(kLinkStart.length);
     // Never copied when longer than any record: a link of junk costs nothing.
-    const why = text.length > Module._WebRecordBufferSize()
+    const why = text.length > Module._WebRecordMaxLength(1)
       ? 'it is longer than any record'
       : openRecord(new TextEncoder().encode(text), true);
     if (why === '') {
@@ -771,8 +784,7 @@ Module.durixPage = (() => {
       showRecordLine('This link holds a recorded game of Durix: "Watch the game" plays it back.');
       return;
     }
-    choice = 'play';
-    playButton.textContent = 'Play';
+    recordClosed();
     showRecordLine(`This link holds no game this page can show (${why}). "Play" starts a game of your own.`);
   }
   if (location.hash.startsWith(kLinkStart)) playButton.textContent = 'Watch the game';
@@ -791,10 +803,14 @@ Module.durixPage = (() => {
     recordInput.value = '';
     if (!file || page.running) return;
     // A file longer than any record is not read at all.
-    const why = file.size > Module._WebRecordBufferSize()
+    const why = file.size > Module._WebRecordMaxLength(0)
       ? 'it is longer than any record'
       : openRecord(new Uint8Array(await file.arrayBuffer()), false);
     if (why !== '') {
+      // Refused, the record open before is put away as well.
+      const wasOpen = page.recordOpen;
+      recordClosed();
+      if (wasOpen && location.hash) history.replaceState(null, '', location.pathname + location.search);
       showRecordLine(`"${file.name}" is no record this page plays: ${why}.`);
       return;
     }
@@ -809,18 +825,25 @@ Module.durixPage = (() => {
     }
   });
 
-  function keptRecordLink() {
-    const fragment = UTF8ToString(Module._WebKeptRecordLink());
-    return location.origin + location.pathname + kLinkStart + fragment;
+  // The run's record cannot be kept whole: the player is told why.
+  function notKept() {
+    linkRow.hidden = true;
+    showRecordLine(`This game cannot be shared or downloaded: ${UTF8ToString(Module._WebRecordError())}.`);
   }
 
   shareButton.addEventListener('click', async () => {
     shareButton.blur();
-    const link = keptRecordLink();
+    const fragment = UTF8ToString(Module._WebKeptRecordLink());
+    if (fragment === '') {
+      notKept();
+      return;
+    }
+    const link = location.origin + location.pathname + kLinkStart + fragment;
     linkField.value = link;
     linkRow.hidden = false;
     window.durixFit();
-    const said = ' It holds the whole game; nothing of it is sent anywhere but where you share it.';
+    const said = ' It holds this game, after the games before it in this visit\'s run with the names ' +
+                 'typed in them left out; nothing of it is sent anywhere but where you share it.';
     if (navigator.share) {
       try {
         await navigator.share({title: 'A game of Durix', url: link});
@@ -845,6 +868,10 @@ Module.durixPage = (() => {
   saveRecordButton.addEventListener('click', () => {
     saveRecordButton.blur();
     const text = UTF8ToString(Module._WebKeptRecordText());
+    if (text === '') {
+      notKept();
+      return;
+    }
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([text], {type: 'text/plain'}));
     link.download = kRecordFileName;
@@ -890,13 +917,13 @@ Module.durixPage = (() => {
   };
   let persistAsked = false;
   page.writeStored = (text) => {
-    if (page.watching) return;
+    if (page.watching) return 1;
     try {
       localStorage.setItem(kStorageKey, text);
     } catch (e) {
       page.tableRefused = true;
       showNote(kRefused);
-      return;
+      return 0;
     }
     if (page.tableRefused) {
       page.tableRefused = false;
@@ -907,6 +934,7 @@ Module.durixPage = (() => {
       persistAsked = true;
       navigator.storage.persist().catch(() => {});
     }
+    return 1;
   };
   page.storedTableDamaged = () => showNote(kDamaged);
 
@@ -941,10 +969,17 @@ Module.durixPage = (() => {
     const file = loadInput.files[0];
     loadInput.value = '';
     if (!file) return;
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    const size = Math.min(bytes.length, Module._WebTableBufferSize());
-    HEAPU8.set(bytes.subarray(0, size), Module._WebTableBuffer());
-    Module._WebLoadTable(size);
+    // Not read at all when longer than a table.
+    const maxBytes = Module._WebTableMaxBytes();
+    const bytes = file.size > maxBytes ? null : new Uint8Array(await file.arrayBuffer());
+    if (bytes !== null) HEAPU8.set(bytes, Module._WebTableBuffer());
+    if (bytes === null || Module._WebLoadTable(bytes.length) !== 1) {
+      const record = Module._WebTableRecordBytes();
+      showNote(`"${file.name}" cannot be a table of results (${file.size} bytes; a table is up to ` +
+               `${maxBytes / record} records of ${record} bytes): the table stays as it was.`);
+      return;
+    }
+    if (!page.tableRefused) showNote('');
   });
 
   window.addEventListener('storage', (event) => {
@@ -960,6 +995,14 @@ Module.durixPage = (() => {
     fullButton.blur();
     page.toggleFullscreen();
   });
+
+  // The program stopped for good (it should never): the player is told, not
+  // left with a page that looks alive.
+  Module.onAbort = () => {
+    page.running = false;
+    for (const button of [playButton, againButton, watchAgainButton, playOwnButton]) button.hidden = true;
+    showNote('The game stopped on a fault of the page: reload the page to play again.');
+  };
 
   Module.onRuntimeInitialized = () => {
     page.runtimeReadyMs = performance.now();
