@@ -38,8 +38,8 @@ void TakeKeys(benchmark::State& state, bool recording) {
     PushCharKey('a');
     EndLook();
     benchmark::DoNotOptimize(GetKey());
-    // The record keeps some ten thousand keys a run; start it again then.
-    if (recording && ++taken == 30'000) {
+    // The record keeps as many keys as a record holds; start it again then.
+    if (recording && ++taken == static_cast<int>(kRecordMaxInputs)) {
       state.PauseTiming();
       StartRecording("bench", WriteLine);
       if (ftruncate(recordFd, 0) != 0) std::abort();

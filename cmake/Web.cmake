@@ -22,10 +22,15 @@ target_include_directories(durix_web PRIVATE ${CMAKE_SOURCE_DIR}/src ${gen})
 target_compile_options(durix_web PRIVATE -fno-exceptions)
 # ASYNCIFY lets the game's waits yield to the browser in the middle of its
 # procedures, as the old PC's busy loops never had to; its saved stacks must
-# hold the deepest cascade of captures.
+# hold the deepest cascade of captures. The memory is fixed (growing it slows
+# the page's calls across): some 7.5 MB of static data and 5 MiB of stack
+# leave some 12 MB of heap, four times what the longest record at the bound
+# takes at once (src/record/record.h: its text or link, its packed bytes, its
+# inputs and the watch's script).
 target_link_options(durix_web PRIVATE
   -fno-exceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web
-  -sINITIAL_MEMORY=16777216 -sEXIT_RUNTIME=0 -sMINIFY_HTML=0
+  -sINITIAL_MEMORY=25165824
+  -sEXIT_RUNTIME=0 -sMINIFY_HTML=0
   "SHELL:--pre-js ${page}/page.js" "SHELL:--pre-js ${page}/page_picture.js"
   "SHELL:--pre-js ${page}/page_sound.js" "SHELL:--pre-js ${page}/page_controls.js"
   "SHELL:--pre-js ${page}/page_records.js" "SHELL:--shell-file ${page}/shell.html")

@@ -159,3 +159,16 @@ TEST(StoredTableTest, OnlyWhatThePageWritesIsReadAsATable) {
 }
 
 }  // namespace
+
+// "Load DURIX.RES" takes what the desktop's --results takes, but an empty file.
+TEST(StoredTableTest, OnlyAFileThatCanBeATableIsLoaded) {
+  struct Case {
+    std::size_t size;
+    bool loaded;
+  };
+  for (const Case c : {Case{0, false}, Case{1, false}, Case{10, false}, Case{11, true},
+                       Case{12, false}, Case{55, true}, Case{109, false}, Case{110, true},
+                       Case{121, false}, Case{4096, false}, Case{23'456, false}}) {
+    EXPECT_EQ(CanBeLoadedTable(c.size, kResultsMaxBytes, kRecordSize), c.loaded) << c.size;
+  }
+}

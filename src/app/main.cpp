@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/opened_window_host.h"
 #include "app/options.h"
 #include "app/record_files.h"
 #include "app/window_icon.h"
@@ -136,11 +135,11 @@ int main(int argc, char** argv) {
   if (options.scaling == "integer") settings.scaling = Scaling::kInteger;
   if (watching) settings.playback = &playback;
   settings.speak = options.speak;
+  if (recording) settings.windowOpened = RecordFromNow;
   ConfigureSdlHost(settings);
   SetSdlWindowIcon(kWindowIconData, kWindowIconDataSize, kWindowIconSize);
 
-  static OpenedWindowHost host(SdlHostInstance(), recording ? RecordFromNow : nullptr);
-  SetHost(&host);
+  SetHost(&SdlHostInstance());
   int status = MainLoop();
   // A record that was not written whole is told after the table: the
   // table is printed all the same.

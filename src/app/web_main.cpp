@@ -40,15 +40,30 @@ std::string recordError;
 // What the page last asked for, kept until it asks again.
 std::string keptOut;
 
-// The largest record the page hands over: a file's text or a link's fragment.
-constexpr std::size_t kRecordBufferBytes = kRecordMaxBytes;
-char recordBuffer[kRecordBufferBytes + 1];
+// The text of the record the page hands over, a file's or a link's fragment:
+// room is made for it only once its length is known to be within the bound,
+// and freed once it is read.
+std::string recordText;
 
-bool TakeRecord(bool link, std::size_t length) {
-  const std::string_view text(recordBuffer, length);
+// The record watched before, its script and tables, go before the next is read.
+void ForgetWatched() {
+  watched = Record();
+  std::vector<TopTenTable>().swap(watchedTables);
+  playback.Script() = InputScript();
+  haveWatched = false;
+  ShowRecordOpen(false);
+}
+
+std::size_t LongestRecord(bool link) {
+  return link ? kRecordLinkMaxChars : kRecordMaxBytes;
+}
+
+bool TakeRecord(bool link) {
   Record record;
   std::string why;
-  const bool read = link ? RecordFromLink(text, record, why) : ParseRecordText(text, record, why);
+  const bool read =
+      link ? RecordFromLink(recordText, record, why) : ParseRecordText(recordText, record, why);
+  std::string().swap(recordText);
   if (!read) {
     recordError = why;
     return false;
@@ -58,10 +73,22 @@ bool TakeRecord(bool link, std::size_t length) {
     return false;
   }
   watched = std::move(record);
-  watchedTables.clear();
+  watchedTables.reserve(watched.tables.size());
   AppendWatchTables(watched.tables, watchedTables);
   haveWatched = true;
   ShowRecordOpen(true);
+  return true;
+}
+
+// The record of the player's run to share (record/record_keeper.h), unless
+// the run took more than a record holds.
+bool KeptToShare(Record& record) {
+  if (RecordFull()) {
+    recordError = "this run took more than a record holds (" + std::to_string(kRecordMaxInputs) +
+                  " keys and taps)";
+    return false;
+  }
+  KeptRecordToShare(record);
   return true;
 }
 
@@ -73,6 +100,7 @@ void RunPrograms() {
       // Before the run allocates nothing: the script is filled here.
       playback.SetIdleEnd(kWatchIdleEndUs);
       playback.Script().Clear();
+      playback.Script().Reserve(watched.inputs.size());
       for (const TakenInput& input : watched.inputs) playback.Script().Add(input);
       StopRecording();
       KeepResultsInMemory(watchedTables.data(), static_cast<int>(watchedTables.size()));
@@ -94,43 +122,52 @@ void RunPrograms() {
 
 extern "C" {
 
-// Where the page puts a record it opens, and how much room there is: a
-// longer one is no record, refused by the page without handing it over.
-EMSCRIPTEN_KEEPALIVE char* WebRecordBuffer() {
-  return recordBuffer;
-}
-EMSCRIPTEN_KEEPALIVE int WebRecordBufferSize() {
-  return static_cast<int>(kRecordBufferBytes);
+// The longest record the page takes: a link's fragment (link: 1) or a
+// file's text (0). The page refuses a longer one without handing it over.
+EMSCRIPTEN_KEEPALIVE int WebRecordMaxLength(int link) {
+  return static_cast<int>(LongestRecord(link != 0));
 }
 
-// The record of length bytes in the buffer, a link's fragment (link: 1) or a
-// file's text (0), is checked whole; 1 when it is the one to watch from now
-// on, 0 when it is refused (WebRecordError says why). Between runs only.
-EMSCRIPTEN_KEEPALIVE int WebOpenRecord(int link, int length) {
-  if (length < 0 || static_cast<std::size_t>(length) > kRecordBufferBytes) {
+// Room for a record of length bytes, a link's fragment (link: 1) or a file's
+// text (0), once the record watched before is let go; null for a length past
+// the bound, for which nothing is kept (WebRecordError says why).
+EMSCRIPTEN_KEEPALIVE char* WebRecordBuffer(int link, int length) {
+  ForgetWatched();
+  std::string().swap(recordText);
+  if (length < 0 || static_cast<std::size_t>(length) > LongestRecord(link != 0)) {
     recordError = "it is longer than any record";
-    return 0;
+    return nullptr;
   }
-  return TakeRecord(link != 0, static_cast<std::size_t>(length)) ? 1 : 0;
+  recordText.resize(static_cast<std::size_t>(length));
+  return recordText.data();
+}
+
+// The record in the buffer, of the kind it was made for, is checked whole;
+// 1 when it is the one to watch from now on, 0 when it is refused
+// (WebRecordError says why). Between runs only.
+EMSCRIPTEN_KEEPALIVE int WebOpenRecord(int link) {
+  return TakeRecord(link != 0) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* WebRecordError() {
   return recordError.c_str();
 }
 
-// The record of the player's run so far, as a link's fragment (the part after
-// "#r=") or as the text of a record file. Allocates: the page asks between
+// The record of the player's run, shared from its last game (the names typed
+// in the games before it left out), as a link's fragment (the part after
+// "#r=") or as the text of a record file; empty when the run took more than a
+// record holds (WebRecordError says so). Allocates: the page asks between
 // games only (once a game is over) or after the run.
 EMSCRIPTEN_KEEPALIVE const char* WebKeptRecordLink() {
   Record record;
-  KeptRecord(record);
-  keptOut = RecordToLink(record);
+  keptOut.clear();
+  if (KeptToShare(record)) keptOut = RecordToLink(record);
   return keptOut.c_str();
 }
 EMSCRIPTEN_KEEPALIVE const char* WebKeptRecordText() {
   Record record;
-  KeptRecord(record);
-  keptOut = FormatRecordText(record);
+  keptOut.clear();
+  if (KeptToShare(record)) keptOut = FormatRecordText(record);
   return keptOut.c_str();
 }
 

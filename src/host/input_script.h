@@ -13,6 +13,7 @@ class InputScript {
  public:
   // Input in order of its moments; filled before the game runs.
   void Add(const TakenInput& input) { inputs.push_back(input); }
+  void Reserve(std::size_t count) { inputs.reserve(count); }
   void Clear();
 
   bool Done() const { return next == inputs.size(); }

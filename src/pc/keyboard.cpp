@@ -43,6 +43,10 @@ bool KeyQueued() {
   return count > 0;
 }
 
+int QueuedKeyBytes() {
+  return count;
+}
+
 void ClearKeyQueue() {
   head = 0;
   count = 0;

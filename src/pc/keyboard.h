@@ -37,7 +37,8 @@ bool PushScanKey(std::uint8_t scanCode);
 
 // Drops whatever is queued.
 void ClearKeyQueue();
-bool KeyQueued();  // without asking the host for new keys
+bool KeyQueued();      // without asking the host for new keys
+int QueuedKeyBytes();  // how many: a character is one, an extended key two
 
 // What the game waits for while a host waits for input: a key (GetKey
 // waiting), a key or a click (WaitForKeyOrClick), or neither (the game runs,

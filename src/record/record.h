@@ -33,9 +33,26 @@ struct Record {
   std::string resultsFixture;
 };
 
-// The longest record the program reads: some thousand games.
+// The bound of every record, wherever it is made or read: the recorder keeps
+// no more, the readers of text and links take no more, the page holds a whole
+// run's within it. The page is the smallest host: it keeps its run in memory
+// and must open any record or link it made, so the bound is what its text
+// form fits in at worst (the longest lines below) with room to spare. A game
+// takes some hundred inputs: this is a hundred games or more.
+constexpr std::size_t kRecordMaxInputs = 20'000;
+// One table is read per game; a game takes three inputs at least.
+constexpr std::size_t kRecordMaxTables = 2'000;
+// The longest text read: a record at the bound fits, with room for comments.
 constexpr std::size_t kRecordMaxBytes = 1 << 20;
-constexpr std::size_t kRecordMaxInputs = 100'000;
-constexpr std::size_t kRecordMaxTables = 10'000;
+// The longest lines the program writes: an input (a click at the latest
+// moment, with the most looks: "1000000000000+1000000000 Click 639 479") and
+// a table's scores (ten of -32768), line ends included; its first lines.
+constexpr std::size_t kRecordInputLineMax = 39;
+constexpr std::size_t kRecordScoresLineMax = 81;
+constexpr std::size_t kRecordHeaderMax = 256;
+static_assert(kRecordHeaderMax + kRecordMaxTables * kRecordScoresLineMax +
+                      kRecordMaxInputs * kRecordInputLineMax <=
+                  kRecordMaxBytes,
+              "a record at the bound must fit the text the readers take");
 // Moments beyond this are no game's (some 31 years).
 constexpr std::int64_t kRecordLatestMs = 1'000'000'000'000;

@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::uint8_t kMagic = 0xD7;
 constexpr std::uint8_t kFormat = 1;
+constexpr std::uint8_t kLinkFormat = 2;  // format 1's bytes, then their check
 constexpr std::uint8_t kCharKind = 0;
 constexpr std::uint8_t kScanKind = 1;
 constexpr std::uint8_t kClickKind = 2;
@@ -114,13 +115,18 @@ void EncodeRecord(const Record& record, std::string& out) {
   }
 }
 
-bool DecodeRecord(std::string_view bytes, Record& record, std::string& error) {
-  record = Record();
+namespace {
+
+// One pass over the items: counts them (keep false) or keeps them, in room
+// made for the counts of the pass before.
+bool ReadItems(std::string_view bytes, Record& record, std::string& error, bool keep,
+               std::size_t& inputs, std::size_t& tables) {
   auto fail = [&](const char* why) {
     error = why;
     return false;
   };
-  if (bytes.size() > kRecordMaxBytes) return fail("longer than any record");
+  inputs = 0;
+  tables = 0;
   Reader in(bytes);
   std::uint8_t magic = 0, format = 0, length = 0;
   if (!in.Byte(magic) || magic != kMagic || !in.Byte(format)) return fail("not a Durix record");
@@ -128,14 +134,19 @@ bool DecodeRecord(std::string_view bytes, Record& record, std::string& error) {
   std::uint64_t play = 0;
   if (!in.Varint(1'000'000, play) || !in.Byte(length) || length > kLongestVersion)
     return fail("a damaged header");
+  std::string version;
   for (int i = 0; i < length; ++i) {
     std::uint8_t c = 0;
     if (!in.Byte(c) || c <= ' ' || c >= 127) return fail("a damaged header");
-    record.version += static_cast<char>(c);
+    version += static_cast<char>(c);
   }
-  record.play = static_cast<int>(play);
+  if (keep) {
+    record.version = version;
+    record.play = static_cast<int>(play);
+  }
   std::int64_t ms = 0;
   std::uint64_t look = 0;  // the next input's, from a look item
+  InputMoment last;
   while (!in.AtEnd()) {
     std::uint8_t high = 0, low = 0;
     if (!in.Byte(high) || !in.Byte(low)) return fail("a damaged item");
@@ -159,10 +170,10 @@ bool DecodeRecord(std::string_view bytes, Record& record, std::string& error) {
         scores.scores[i] = static_cast<std::int16_t>((zigzag & 1) != 0 ? -half - 1 : half);
       }
       if (look != 0) return fail("a damaged look");
-      if (!record.inputs.empty()) return fail("a table after the input");
-      if (record.tables.size() == kRecordMaxTables)
-        return fail("more tables than any record holds");
-      record.tables.push_back(scores);
+      if (inputs != 0) return fail("a table after the input");
+      if (tables == kRecordMaxTables) return fail("more tables than any record holds");
+      ++tables;
+      if (keep) record.tables.push_back(scores);
       continue;
     }
     if (delta == kDeltaFollows && (!in.Varint(kRecordLatestMs, delta) || delta < kDeltaFollows))
@@ -172,8 +183,8 @@ bool DecodeRecord(std::string_view bytes, Record& record, std::string& error) {
     TakenInput input;
     input.at = {ms, static_cast<std::int32_t>(look)};
     look = 0;
-    if (!record.inputs.empty() && input.at < record.inputs.back().at)
-      return fail("input out of order");
+    if (inputs != 0 && input.at < last) return fail("input out of order");
+    last = input.at;
     if (kind == kClickKind || kind == kTapKind) {
       std::uint64_t x = 0, y = 0;
       if (!in.Varint(kScreenWidth - 1, x) || !in.Varint(kScreenHeight - 1, y))
@@ -189,15 +200,40 @@ bool DecodeRecord(std::string_view bytes, Record& record, std::string& error) {
       input.kind = kind == kScanKind ? InputKind::kScan : InputKind::kChar;
       if (!in.Byte(input.code) || input.code == 0) return fail("a damaged key");
     }
-    if (record.inputs.size() == kRecordMaxInputs) return fail("more input than any record holds");
-    record.inputs.push_back(input);
+    if (inputs == kRecordMaxInputs) return fail("more input than any record holds");
+    ++inputs;
+    if (keep) record.inputs.push_back(input);
   }
   if (look != 0) return fail("a damaged look");
-  if (record.play != kPlayVersion) {
-    error = "recorded by durix " + record.version + ", whose play differs from this one's";
+  if (play != kPlayVersion) {
+    error = "recorded by durix " + version + ", whose play differs from this one's";
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool DecodeRecord(std::string_view bytes, Record& record, std::string& error) {
+  record = Record();
+  if (bytes.size() > kRecordPackedMaxBytes) {
+    error = "longer than any record";
+    return false;
+  }
+  std::size_t inputs = 0, tables = 0;
+  if (!ReadItems(bytes, record, error, false, inputs, tables)) return false;
+  record.inputs.reserve(inputs);
+  record.tables.reserve(tables);
+  return ReadItems(bytes, record, error, true, inputs, tables);
+}
+
+std::uint32_t Crc32(std::string_view bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (char c : bytes) {
+    crc ^= static_cast<std::uint8_t>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
 }
 
 std::string Base64Url(std::string_view bytes) {
@@ -220,6 +256,7 @@ std::string Base64Url(std::string_view bytes) {
 bool FromBase64Url(std::string_view text, std::string& bytes) {
   bytes.clear();
   if (text.size() > kRecordLinkMaxChars || text.size() % 4 == 1) return false;
+  bytes.reserve(text.size() / 4 * 3 + 2);
   std::uint32_t bits = 0;
   int held = 0;
   for (char c : text) {
@@ -244,15 +281,36 @@ bool FromBase64Url(std::string_view text, std::string& bytes) {
 std::string RecordToLink(const Record& record) {
   std::string bytes;
   EncodeRecord(record, bytes);
+  bytes[1] = static_cast<char>(kLinkFormat);
+  const std::uint32_t check = Crc32(bytes);
+  for (int i = 0; i < 4; ++i) bytes += static_cast<char>(check >> (8 * i));
   return Base64Url(bytes);
 }
 
 bool RecordFromLink(std::string_view text, Record& record, std::string& error) {
+  record = Record();
+  if (text.size() > kRecordLinkMaxChars) {
+    error = "longer than any record";
+    return false;
+  }
   std::string bytes;
   if (!FromBase64Url(text, bytes)) {
-    record = Record();
     error = "not a record's link";
     return false;
+  }
+  if (bytes.size() >= 2 && static_cast<std::uint8_t>(bytes[0]) == kMagic &&
+      bytes[1] == static_cast<char>(kLinkFormat)) {
+    std::uint32_t check = 0;
+    const std::size_t body = bytes.size() - kPackedCheckBytes;
+    for (std::size_t i = 0; bytes.size() >= 2 + kPackedCheckBytes && i < 4; ++i)
+      check |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[body + i])) << (8 * i);
+    if (bytes.size() < 2 + kPackedCheckBytes ||
+        Crc32(std::string_view(bytes).substr(0, body)) != check) {
+      error = "a damaged link: its check does not match";
+      return false;
+    }
+    bytes.resize(body);
+    bytes[1] = static_cast<char>(kFormat);
   }
   return DecodeRecord(bytes, record, error);
 }

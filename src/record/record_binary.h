@@ -11,6 +11,10 @@
 //     5 the next input's look, a varint (time 0);
 //     6..15 Enter, Esc, Up, Down, Left, Right, Home, End, PgUp, PgDn.
 //   A whole game is some 400 bytes, some 550 characters of link.
+// A link carries format 2: the same bytes with the format 2, then the CRC-32
+// (ISO-HDLC, as zlib's) of all before it, 4 bytes little-endian, so that a
+// link damaged on its way is refused rather than played as another game.
+// Links of format 1, made before, carry no check and are still read.
 // Reading it is as strict as reading the text: every field is checked and
 // anything else is refused.
 #pragma once
@@ -22,13 +26,31 @@
 #include "record/record.h"
 
 void EncodeRecord(const Record& record, std::string& bytes);
+// Reads format 1 (a link's bytes go through RecordFromLink). Counts the
+// items first and keeps room for exactly those, before it keeps any.
 bool DecodeRecord(std::string_view bytes, Record& record, std::string& error);
 
-// The longest link fragment taken (the bytes of the longest record, as base64url).
-constexpr std::size_t kRecordLinkMaxChars = 400'000;
+// The most bytes any record within the bound packs to: the header (magic,
+// format, play, version), each table (its item, count and ten scores of
+// three bytes) and each input at its longest (a look item of the most looks,
+// an item with the longest time, a click), then the check.
+constexpr std::size_t kPackedHeaderMaxBytes = 2 + 3 + 1 + 40;
+constexpr std::size_t kPackedTableMaxBytes = 2 + 1 + 10 * 3;
+constexpr std::size_t kPackedInputMaxBytes = (2 + 5) + (2 + 6) + (2 + 2);
+constexpr std::size_t kPackedCheckBytes = 4;
+constexpr std::size_t kRecordPackedMaxBytes =
+    kPackedHeaderMaxBytes + kRecordMaxTables * kPackedTableMaxBytes +
+    kRecordMaxInputs * kPackedInputMaxBytes + kPackedCheckBytes;
+// The longest link fragment taken: those bytes as base64url.
+constexpr std::size_t kRecordLinkMaxChars = (kRecordPackedMaxBytes * 4 + 2) / 3;
 std::string Base64Url(std::string_view bytes);
 bool FromBase64Url(std::string_view text, std::string& bytes);
 
-// Both steps: a record as the text of a link fragment, and back.
+// CRC-32 as zlib's crc32 computes it.
+std::uint32_t Crc32(std::string_view bytes);
+
+// Both steps: a record as the text of a link fragment (format 2), and back.
+// A link longer than kRecordLinkMaxChars is refused before anything is kept
+// for it.
 std::string RecordToLink(const Record& record);
 bool RecordFromLink(std::string_view text, Record& record, std::string& error);

@@ -47,6 +47,9 @@ const kStartWidth = 1400;
 const kStartHeight = 1000;
 const kPhone = {width: 390, height: 844, ratio: 3};
 const kStorageKey = 'durix-results';
+// The bound of a record's input (src/record/record.h).
+const kRecordMaxInputs = 20000;
+const kRecordMaxTables = 2000;
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -290,7 +293,28 @@ async function storageRun(url) {
     await until('downloaded DURIX.RES', 10, () => fs.existsSync(file) && fs.readFileSync(file).equals(expected));
     await tapElement(browser, 'no');
     await until('the end of the program', 20, () => browser.evaluate('Module.durixPage.ended'));
-    console.log(`storage: refused, the page says "${refused}"; the download gives the table`);
+    // The table of the visit outlives the program: the download still gives it.
+    fs.rmSync(file);
+    await tapElement(browser, 'download');
+    await until('DURIX.RES downloaded after the end', 10, () => fs.existsSync(file) && fs.statSync(file).size > 0);
+    if (!fs.readFileSync(file).equals(expected)) fail(`after the program's end the download is not the visit's table: ${fs.readFileSync(file).toString('hex')}`);
+    // Files that cannot be a table: refused with a line, the table as it was.
+    for (const [name, bytes] of [['note.txt', Buffer.from('a note, not a table\n')], ['empty.RES', Buffer.alloc(0)],
+                                 ['long.RES', Buffer.alloc(121, 1)], ['picture.jpg', Buffer.concat([Buffer.from([0xFF, 0xD8, 0xFF, 0xE0]), Buffer.alloc(2000, 7)])]]) {
+      const bad = path.join(outDir, name);
+      fs.writeFileSync(bad, bytes);
+      const {root: docRoot} = await browser.page('DOM.getDocument');
+      const {nodeId: loadId} = await browser.page('DOM.querySelector', {nodeId: docRoot.nodeId, selector: '#load-file'});
+      await browser.page('DOM.setFileInputFiles', {nodeId: loadId, files: [path.resolve(bad)]});
+      const said = await until(`the line about ${name}`, 10, async () => {
+        const text = await noteShown();
+        return text.includes(`"${name}" cannot be a table of results`) ? text : '';
+      });
+      const now = Buffer.from(await browser.evaluate('Array.from(Module.durixPage.tableBytes() || [])'));
+      if (!now.equals(expected)) fail(`loading ${name} changed the table`);
+      if (name === 'note.txt') console.log(`load: refused, the page says "${said}"`);
+    }
+    console.log(`storage: refused, the page says "${refused}"; the download gives the table, after the program's end too; four files that cannot be a table refused`);
     // The browser's own report of the refused write is no fault of the page.
     seen.problems = seen.problems.filter((p) => !/QuotaExceededError/.test(p));
   });
@@ -626,6 +650,11 @@ async function recordsRun(url) {
       console.log(`refused: ${what} in ${Date.now() - started} ms: "${said}"`);
     };
     await refusal(gameLink.slice(gameLink.indexOf('#r=') + 3, -3) + 'A!A', 'a damaged link');
+    // One character changed in the middle: still a link, but not the game's.
+    const fragment = gameLink.slice(gameLink.indexOf('#r=') + 3);
+    const middle = Math.floor(fragment.length / 2);
+    const flipped = fragment.slice(0, middle) + (fragment[middle] === 'A' ? 'B' : 'A') + fragment.slice(middle + 1);
+    await refusal(flipped, 'a link with one character changed');
     await refusal('QUJD'.repeat(262144), 'a megabyte of junk');
     await pressPlay('play');
     await until('a game after the refusal', 20, () => browser.evaluate("!document.getElementById('give-up').hidden"));
@@ -1060,6 +1089,298 @@ async function firefoxRun(url, {audio}) {
   }
 }
 
+// --- The bound of a record, and three games shared ---------------------------
+
+// A record packed for a link, as the page packs one (src/record/record_binary.h),
+// written here apart from the program's own code: count - 1 Right keys at
+// 1000 ms (the queue keeps few of them), then Esc at 1500 ms.
+const crcTable = Array.from({length: 256}, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+function crc32(bytes) {
+  let crc = 0xFFFFFFFF;
+  for (const b of bytes) crc = crcTable[(crc ^ b) & 0xFF] ^ (crc >>> 8);
+  return (crc ^ 0xFFFFFFFF) >>> 0;
+}
+function packedRecord(count) {
+  const bytes = [0xD7, 2, 1, 4, ...Buffer.from('test')];
+  bytes.push(0x90 | (1000 >> 8), 1000 & 0xFF);  // Right (kind 9) 1000 ms in
+  for (let i = 1; i < count - 1; ++i) bytes.push(0x90, 0);
+  bytes.push(0x70 | (500 >> 8), 500 & 0xFF);  // Esc (kind 7) 500 ms later
+  const check = crc32(bytes);
+  for (let i = 0; i < 4; ++i) bytes.push((check >>> (8 * i)) & 0xFF);
+  return Buffer.from(bytes).toString('base64url');
+}
+// The longest record within the bound, in both forms: the most tables, each
+// of ten scores of -32768, then clicks at the far corner, each long after the
+// last and at the most looks.
+const kLongestStep = Math.floor(1e12 / 20001);
+function varint(bytes, value) {
+  while (value >= 0x80) {
+    bytes.push((value % 0x80) | 0x80);
+    value = Math.floor(value / 0x80);
+  }
+  bytes.push(value);
+}
+function longestPacked(count, tables) {
+  const bytes = [0xD7, 2, 1, 40, ...Buffer.from('v'.repeat(40))];
+  for (let t = 0; t < tables; ++t) {
+    bytes.push(0x40, 0, 10);
+    for (let i = 0; i < 10; ++i) varint(bytes, 65535);
+  }
+  for (let i = 0; i < count; ++i) {
+    bytes.push(0x50, 0);
+    varint(bytes, 1e9);
+    bytes.push(0x2F, 0xFF);
+    varint(bytes, kLongestStep);
+    varint(bytes, 639);
+    varint(bytes, 479);
+  }
+  const check = crc32(bytes);
+  for (let i = 0; i < 4; ++i) bytes.push((check >>> (8 * i)) & 0xFF);
+  return Buffer.from(bytes).toString('base64url');
+}
+function longestText(count, tables) {
+  const lines = ['@durix ' + 'v'.repeat(40) + ' play 1'];
+  for (let t = 0; t < tables; ++t) lines.push('@scores 10' + ' -32768'.repeat(10));
+  for (let i = 1; i <= count; ++i) lines.push(`${i * kLongestStep}+1000000000 Click 639 479`);
+  return lines.join('\n') + '\n';
+}
+function recordText(count) {
+  return '@durix test play 1\n' + '1000 Right\n'.repeat(count - 1) + '1500 Esc\n';
+}
+// The characters of the keys a link's record holds (kinds 0 and 6..15 as
+// the packing has them), to see which names it carries.
+function typedInLink(fragment) {
+  const bytes = Buffer.from(fragment, 'base64url');
+  if (bytes[0] !== 0xD7 || bytes[1] !== 2) fail('the link is not packed with its check');
+  const body = bytes.subarray(0, bytes.length - 4);
+  if (crc32(body) !== bytes.readUInt32LE(bytes.length - 4)) fail('the link\'s check does not match');
+  let at = 5 + body[4];
+  const varint = () => {
+    let value = 0;
+    for (let shift = 0; ; shift += 7) {
+      const b = body[at++];
+      value += (b & 0x7F) * 2 ** shift;
+      if ((b & 0x80) === 0) return value;
+    }
+  };
+  let typed = '';
+  while (at < body.length) {
+    const kind = body[at] >> 4;
+    const time = ((body[at] & 0x0F) << 8) | body[at + 1];
+    at += 2;
+    if (kind === 4) {
+      const count = body[at++];
+      for (let i = 0; i < count; ++i) varint();
+      continue;
+    }
+    if (kind === 5) {
+      varint();
+      continue;
+    }
+    if (time === 4095) varint();
+    if (kind === 0) {
+      const code = body[at++];
+      if (code >= 32) typed += String.fromCharCode(code);
+    } else if (kind === 1) {
+      ++at;
+    } else if (kind === 2 || kind === 3) {
+      varint();
+      varint();
+    }
+  }
+  return typed;
+}
+
+const recordLine = (browser) => browser.evaluate(
+  "(() => { const l = document.getElementById('record-line'); return l.hidden ? '' : l.textContent; })()");
+const memoryMiB = (browser) => browser.evaluate('HEAPU8.length / 1048576');
+
+// A record at the bound opens and plays; one past it is refused with a line;
+// each by link and by file, twice in a row.
+async function boundsRun(url) {
+  await withBrowser('bounds', async (browser) => {
+    await setPhone(browser, {width: kPhone.width, height: kPhone.height});
+    const maxInputs = kRecordMaxInputs;
+    const started = Date.now();
+    const out = path.join(outDir, 'bounds');
+    fs.mkdirSync(out, {recursive: true});
+    const atBound = path.join(out, 'at-bound.txt');
+    const longestFile = path.join(out, 'longest.txt');
+    fs.writeFileSync(longestFile, longestText(kRecordMaxInputs, kRecordMaxTables));
+    const pastBound = path.join(out, 'past-bound.txt');
+    fs.writeFileSync(atBound, recordText(maxInputs));
+    fs.writeFileSync(pastBound, recordText(maxInputs + 1));
+    const watchAndStop = async (what, button) => {
+      if (button === 'play') {
+        await pressPlayIn(browser, true)('play');
+      } else {
+        await tapElement(browser, button);
+      }
+      await until(`the watch of ${what}`, 20, () => browser.evaluate("!document.getElementById('stop').hidden"));
+      await tapElement(browser, 'stop');
+      await until(`the watch of ${what} stopped`, 20, () => browser.evaluate("!document.getElementById('watch-again').hidden"));
+    };
+    const refusedLine = async (what, pattern) => {
+      const said = await until(`the refusal of ${what}`, 10, async () => {
+        const line = await recordLine(browser);
+        return pattern.test(line) ? line : '';
+      });
+      console.log(`bound: ${what} refused: "${said}"`);
+    };
+    const memory = [];
+    for (let round = 1; round <= 2; ++round) {
+      // By link: the page loads anew with each.
+      await browser.navigate('about:blank');
+      await browser.navigate(`${url}#r=${packedRecord(maxInputs)}`);
+      await until('the record at the bound opened', 20, async () => /This link holds a recorded game/.test(await recordLine(browser)));
+      await watchAndStop(`a link of ${maxInputs} inputs`, 'play');
+      await browser.navigate('about:blank');
+      await browser.navigate(`${url}#r=${packedRecord(maxInputs + 1)}`);
+      await refusedLine(`a link of ${maxInputs + 1} inputs`, /holds no game this page can show \(more input than any record holds\)/);
+      // The longest link within the bound opens too.
+      const longest = longestPacked(maxInputs, kRecordMaxTables);
+      await browser.navigate('about:blank');
+      await browser.navigate(`${url}#r=${longest}`);
+      await until('the longest record at the bound opened', 30, async () => /This link holds a recorded game/.test(await recordLine(browser)));
+      await watchAndStop(`the longest link (${longest.length} characters)`, 'play');
+      memory.push(await memoryMiB(browser));
+      const longestChars = await browser.evaluate('Module._WebRecordMaxLength(1)');
+      if (longestChars < longest.length) fail(`the page takes links of ${longestChars} characters, not the longest record's ${longest.length}`);
+      await browser.navigate('about:blank');
+      await browser.navigate(`${url}#r=${'A'.repeat(longestChars + 4)}`);
+      await refusedLine(`a link of ${longestChars + 4} characters`, /\(it is longer than any record\)/);
+    }
+    // By file, twice in a row in one page: each opened after the last.
+    await browser.navigate('about:blank');
+    await browser.navigate(url);
+    await until('the program loaded', 20, () => browser.evaluate('!!Module.calledRun'));
+    const {root} = await browser.page('DOM.getDocument');
+    const {nodeId} = await browser.page('DOM.querySelector', {nodeId: root.nodeId, selector: '#record-file'});
+    let button = 'play';
+    for (let round = 1; round <= 2; ++round) {
+      await browser.page('DOM.setFileInputFiles', {nodeId, files: [path.resolve(atBound)]});
+      await until('the file at the bound opened', 20, async () => /"at-bound\.txt" is open/.test(await recordLine(browser)));
+      await watchAndStop(`a file of ${maxInputs} inputs`, button);
+      button = 'watch-again';
+      await browser.page('DOM.setFileInputFiles', {nodeId, files: [path.resolve(pastBound)]});
+      await refusedLine(`a file of ${maxInputs + 1} inputs`, /"past-bound\.txt" is no record this page plays: .*more input/);
+      if ((await browser.evaluate("document.getElementById('watch-again').textContent")) === 'Watch the game') fail('a refused record left the one before to watch');
+      await browser.page('DOM.setFileInputFiles', {nodeId, files: [path.resolve(longestFile)]});
+      await until('the longest file opened', 30, async () => /"longest\.txt" is open/.test(await recordLine(browser)));
+      await watchAndStop(`the longest file (${fs.statSync(longestFile).size} bytes)`, button);
+      memory.push(await memoryMiB(browser));
+    }
+    console.log(`bound: ${maxInputs} inputs open and play, ${maxInputs + 1} are refused, by link and by file, twice ` +
+                `(${((Date.now() - started) / 1000).toFixed(1)} s); the page's memory after each longest: ${memory.join(', ')} MiB`);
+  });
+}
+
+// Three games, then Share: the link and the record hold the third game's
+// name alone; the two before are left out.
+async function threeGamesRun(url) {
+  await withBrowser('three games', async (browser) => {
+    await setPhone(browser, {width: kPhone.width, height: kPhone.height});
+    await browser.page('Page.addScriptToEvaluateOnNewDocument', {source:
+      'navigator.share = () => Promise.reject(new DOMException("no", "AbortError"));'});
+    await browser.navigate(url);
+    await pressPlayIn(browser, true)('play');
+    // A table of ten results of -1000: a game given up earns a place.
+    const seed = Buffer.alloc(110);
+    for (let i = 0; i < 10; ++i) {
+      seed[i * 11] = 3;
+      seed.write('Old', i * 11 + 1);
+      seed.writeInt16LE(-1000, i * 11 + 9);
+    }
+    const seedFile = path.join(outDir, 'three-games-seed.RES');
+    fs.writeFileSync(seedFile, seed);
+    const {root} = await browser.page('DOM.getDocument');
+    const {nodeId} = await browser.page('DOM.querySelector', {nodeId: root.nodeId, selector: '#load-file'});
+    await browser.page('DOM.setFileInputFiles', {nodeId, files: [path.resolve(seedFile)]});
+    await until('the table loaded', 10, async () => (await browser.evaluate('(Module.durixPage.tableBytes() || []).length')) === 110);
+    const names = ['Ann', 'Bob', 'Cyd'];
+    for (let game = 0; game < 3; ++game) {
+      await until('a game', 20, () => browser.evaluate("!document.getElementById('give-up').hidden"));
+      await tapElement(browser, 'give-up');
+      await until('"Game complete"', 20, () => browser.evaluate("document.getElementById('give-up').hidden"));
+      const canvas = await browser.evaluate(
+        "(() => { const r = document.getElementById('screen').getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()");
+      await browser.click(canvas[0], canvas[1], {touch: true});
+      await until('the name field', 20, () => browser.evaluate(
+        "!document.getElementById('name-form').hidden && document.activeElement === document.getElementById('name')"));
+      await browser.page('Input.insertText', {text: names[game]});
+      await tapElement(browser, 'name-done');
+      await until('the play-again question', 20, () => browser.evaluate("!document.getElementById('yes').hidden"));
+      if (game < 2) await tapElement(browser, 'yes');
+    }
+    await tapElement(browser, 'share');
+    const link = await until('the link shown', 10, () => browser.evaluate("document.getElementById('share-link').value"));
+    const typed = typedInLink(link.slice(link.indexOf('#r=') + 3));
+    if (typed !== '???y???yCyd') fail(`the link of the third game holds the keys "${typed}", not "???y???yCyd"`);
+    const folder = path.join(outDir, 'three-games');
+    fs.mkdirSync(folder, {recursive: true});
+    await browser.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: path.resolve(folder)});
+    await tapElement(browser, 'save-record');
+    const file = path.join(folder, 'durix-game.txt');
+    await until('the downloaded record', 10, () => fs.existsSync(file) && fs.readFileSync(file, 'utf8').endsWith('\n'));
+    const keys = fs.readFileSync(file, 'utf8').split('\n').map((l) => /^\d+(?:\+\d+)? (\S)$/.exec(l)).filter(Boolean).map((m) => m[1]).join('');
+    if (keys !== '???y???yCyd') fail(`the record of the third game holds the keys "${keys}"`);
+    // The record plays the three games as played, the names as left out.
+    const transcript = execFileSync(recordTranscript, [file], {encoding: 'utf8'});
+    fs.writeFileSync(file + '.transcript', transcript);
+    for (const name of ['???', 'Cyd']) {
+      if (!transcript.split('\n').some((l) => /^\| +\d+\. /.test(l) && l.includes(` ${name} `))) fail(`the record's table lacks "${name}"`);
+    }
+    if (/Ann|Bob/.test(transcript)) fail('the record carries a name of another game');
+    console.log(`three games: the link (${link.length} characters) and the record hold the third game's name alone`);
+
+    // A fourth game past the bound (a held key's worth of keys at once): the
+    // page says it cannot share it, rather than share a record cut short.
+    await tapElement(browser, 'yes');
+    await until('a fourth game', 20, () => browser.evaluate("!document.getElementById('give-up').hidden"));
+    await browser.evaluate(`(() => {
+      for (let i = 0; i < ${kRecordMaxInputs}; ++i) {
+        stringToUTF8('ArrowLeft', Module._WebKeyBuffer(), Module._WebKeyBufferSize());
+        Module._WebKeyDown(0);
+      }
+    })()`);
+    // Esc waits for room in the queue: given until the game takes it.
+    await until('"Game complete" of the fourth game', 60, async () => {
+      if (await browser.evaluate("document.getElementById('give-up').hidden")) return true;
+      await tapElement(browser, 'give-up');
+      await sleep(1000);
+      return false;
+    });
+    for (const id of ['share', 'save-record']) {
+      await tapElement(browser, id);
+      const said = await until(`the line about the run past the bound (${id})`, 10, async () => {
+        const line = await recordLine(browser);
+        return /cannot be shared or downloaded: this run took more than a record holds \(20000 keys and taps\)/.test(line) ? line : '';
+      });
+      if (!(await browser.evaluate("document.getElementById('link-row').hidden"))) fail('a link is shown for a run past the bound');
+      if (id === 'share') console.log(`bound: a run past it is not shared: "${said}"`);
+    }
+  });
+}
+
+// The local server answers a request that is no path with 400, and serves on.
+async function badRequest(url) {
+  const http = require('http');
+  const get = (address) => new Promise((resolve, reject) => {
+    http.get(address, (response) => {
+      response.resume();
+      resolve(response.statusCode);
+    }).on('error', reject);
+  });
+  const bad = await get(url + '%');
+  const good = await get(url);
+  if (bad !== 400 || good !== 200) fail(`serve-web answered GET /% with ${bad}, then GET / with ${good}`);
+  console.log('serve-web: GET /% is answered 400, and it serves on');
+}
+
 let stopServer = () => {};
 
 async function main() {
@@ -1093,6 +1414,11 @@ async function main() {
       ['first-visit', () => firstVisitRun()],
       ['firefox-audio', (url) => firefoxRun(url, {audio: true})],
       ['firefox-silent', (url) => firefoxRun(url, {audio: false})],
+      ['bounds', async (url) => {
+        await badRequest(url);
+        await threeGamesRun(url);
+        await boundsRun(url);
+      }],
     ];
     const only = process.env.DURIX_WEB_RUNS ? process.env.DURIX_WEB_RUNS.split(',') : null;
     for (const [name, run] of runs) {

@@ -122,6 +122,11 @@ bool SdlHost::OpenWindow() {
   // A record's time is shown from the moment there is a window to show it.
   if (settings.playback != nullptr) settings.playback->Start(SdlNowUs());
   open = true;
+  if (settings.windowOpened != nullptr) {
+    void (*const once)() = settings.windowOpened;
+    settings.windowOpened = nullptr;
+    once();
+  }
   return true;
 }
 

@@ -26,6 +26,9 @@ struct SdlHostSettings {
   // --speak: the game's words through the speech service, and F5 to F7 for
   // the window (src/host/sdl/sdl_speech.h).
   bool speak = false;
+  // Called once, when the window is first up (a record's file is emptied
+  // only then, so that a run without a window leaves an old one as it was).
+  void (*windowOpened)() = nullptr;
 };
 void ConfigureSdlHost(const SdlHostSettings& settings);
 

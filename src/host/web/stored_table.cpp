@@ -76,3 +76,7 @@ int ReadStoredTable(const char* text, std::uint8_t* out, std::size_t maxBytes,
   if (at != length) return -1;
   return static_cast<int>(size);
 }
+
+bool CanBeLoadedTable(std::size_t size, std::size_t maxBytes, std::size_t recordBytes) {
+  return size > 0 && size <= maxBytes && recordBytes > 0 && size % recordBytes == 0;
+}

@@ -23,3 +23,8 @@ std::size_t DecodeStoredTable(const char* text, std::uint8_t* out, std::size_t c
 // the page did not write) is a damaged table: -1. Returns the number of bytes.
 int ReadStoredTable(const char* text, std::uint8_t* out, std::size_t maxBytes,
                     std::size_t recordBytes);
+
+// Whether a file the player loads can be a table, as the desktop's --results
+// judges one: whole records of recordBytes, at most maxBytes; and not empty,
+// which would only wipe the table kept.
+bool CanBeLoadedTable(std::size_t size, std::size_t maxBytes, std::size_t recordBytes);

@@ -22,6 +22,6 @@ EM_JS(void, JsProgramEnded, (int status, const char* text),
       { Module.durixPage.programEnded(status, UTF8ToString(text)); });
 EM_ASYNC_JS(void, JsWatchEnded, (), { await Module.durixPage.watchEnded(); });
 EM_JS(int, JsReadStored, (char* out, int size), { return Module.durixPage.readStored(out, size); });
-EM_JS(void, JsWriteStored, (const char* text), { Module.durixPage.writeStored(UTF8ToString(text)); });
+EM_JS(int, JsWriteStored, (const char* text), { return Module.durixPage.writeStored(UTF8ToString(text)); });
 EM_JS(void, JsStoredTableDamaged, (), { Module.durixPage.storedTableDamaged(); });
 // clang-format on

@@ -15,10 +15,10 @@
 //
 // The page calls the program (EMSCRIPTEN_KEEPALIVE, as Module._Name):
 //   web_input.cpp    WebKeyBuffer, WebKeyBufferSize, WebKeyDown, WebPointerDown
-//   web_storage.cpp  WebStoredTableChanged, WebTableBuffer, WebTableBufferSize,
-//                    WebReadTable, WebLoadTable
+//   web_storage.cpp  WebStoredTableChanged, WebTableBuffer, WebTableMaxBytes,
+//                    WebTableRecordBytes, WebReadTable, WebLoadTable
 //   web_host.cpp     WebWatchFaster, WebWatchStop
-//   web_main.cpp     WebRecordBuffer, WebRecordBufferSize, WebOpenRecord,
+//   web_main.cpp     WebRecordMaxLength, WebRecordBuffer, WebOpenRecord,
 //                    WebRecordError, WebKeptRecordLink, WebKeptRecordText,
 //                    WebRunAgain (a fresh run after a watch, see JsWatchEnded)
 //
@@ -62,10 +62,10 @@ void JsShowOffers(int offers, int pace);
 
 // The browser's storage of the table: its text into out (1; 0 when nothing
 // is stored or storage is refused, 2 for a value too long for out: a damaged
-// table), the text to store (the page says when the browser refuses it), a
+// table), the text to store (1 stored; 0 refused, which the page says), a
 // damaged table (the page tells the player).
 int JsReadStored(char* out, int size);
-void JsWriteStored(const char* text);
+int JsWriteStored(const char* text);
 void JsStoredTableDamaged();
 
 // The program ended with status; text is its last console screen.

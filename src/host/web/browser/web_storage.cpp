@@ -21,6 +21,9 @@ int fileMaxBytes = 0;
 int fileRecordBytes = 1;
 std::uint8_t stored[kLargestFile];
 int storedSize = -1;  // -1: nothing stored yet
+// The browser refused to store the file as it stands: the file is the table
+// of the visit, newer than anything stored, and stays until a store succeeds.
+bool unstored = false;
 
 int ReadFile(std::uint8_t* bytes) {
   std::FILE* file = std::fopen(filePath, "rb");
@@ -41,7 +44,7 @@ bool WriteFile(const std::uint8_t* bytes, int size) {
 void Store(const std::uint8_t* bytes, int size) {
   static char text[StoredTextLength(kLargestFile) + 1];
   EncodeStoredTable(bytes, static_cast<std::size_t>(size), text);
-  JsWriteStored(text);
+  unstored = JsWriteStored(text) == 0;
   std::memcpy(stored, bytes, static_cast<std::size_t>(size));
   storedSize = size;
 }
@@ -55,6 +58,7 @@ void ConfigureStoredFile(const char* path, int maxBytes, int recordBytes) {
 }
 
 void PutStoredFile() {
+  if (unstored) return;
   static char text[StoredTextLength(kLargestFile) + 8];
   const int found = JsReadStored(text, sizeof text);
   if (found == 0) {
@@ -97,9 +101,6 @@ EMSCRIPTEN_KEEPALIVE std::uint8_t* WebTableBuffer() {
   static std::uint8_t buffer[kLargestFile];
   return buffer;
 }
-EMSCRIPTEN_KEEPALIVE int WebTableBufferSize() {
-  return kLargestFile;
-}
 
 // The table file as it stands, into the buffer: its size, or -1 for none.
 EMSCRIPTEN_KEEPALIVE int WebReadTable() {
@@ -107,14 +108,24 @@ EMSCRIPTEN_KEEPALIVE int WebReadTable() {
   return ReadFile(WebTableBuffer());
 }
 
-// A file the player loaded, from the buffer: it becomes the table, stored.
+// The longest file the page takes as a table; a longer one is refused
+// without being handed over.
+EMSCRIPTEN_KEEPALIVE int WebTableMaxBytes() {
+  return fileMaxBytes;
+}
+EMSCRIPTEN_KEEPALIVE int WebTableRecordBytes() {
+  return fileRecordBytes;
+}
+
+// A file the player loaded, from the buffer: it becomes the table, stored
+// (1); a file that cannot be a table is refused and changes nothing (0).
 EMSCRIPTEN_KEEPALIVE int WebLoadTable(int size) {
-  if (size < 0 || size > kLargestFile) return 0;
-  int kept = size < fileMaxBytes ? size : fileMaxBytes;
-  // The game reads whole records only; the page stores no more.
-  kept -= kept % fileRecordBytes;
-  if (!WriteFile(WebTableBuffer(), kept)) return 0;
-  Store(WebTableBuffer(), kept);
+  if (size < 0 ||
+      !CanBeLoadedTable(static_cast<std::size_t>(size), static_cast<std::size_t>(fileMaxBytes),
+                        static_cast<std::size_t>(fileRecordBytes)))
+    return 0;
+  if (!WriteFile(WebTableBuffer(), size)) return 0;
+  Store(WebTableBuffer(), size);
   return 1;
 }
 

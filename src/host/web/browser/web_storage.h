@@ -10,7 +10,8 @@ void ConfigureStoredFile(const char* path, int maxBytes, int recordBytes);
 
 // The stored bytes into the file; without any, no file (the program makes
 // it, empty, as it makes a missing one). A damaged stored table gives an
-// empty file, and the page says so.
+// empty file, and the page says so. Once the browser has refused to store
+// the file, the file is the table of the visit and stays as it is.
 void PutStoredFile();
 
 // The file's bytes into storage, when they changed since last stored.

@@ -190,6 +190,16 @@ Module.durixPage = (() => {
     page.showRow();
   };
 
+  // The program stopped for good (it should never): the player is told, not
+  // left with a page that looks alive.
+  Module.onAbort = () => {
+    page.running = false;
+    for (const button of [el.play, el.again, el.watchAgain, el.playOwn, el.welcomeOwn]) button.hidden = true;
+    el.note.textContent = 'The game stopped on a fault of the page: reload the page to play again.';
+    el.note.hidden = false;
+    if (page.fit) page.fit();
+  };
+
   Module.onRuntimeInitialized = () => {
     page.runtimeReadyMs = performance.now();
     page.openFromLink();

@@ -102,7 +102,7 @@
     } catch (e) {
       tableRefused = true;
       showNote(kRefused);
-      return;
+      return 0;
     }
     if (tableRefused) {
       tableRefused = false;
@@ -113,6 +113,7 @@
       persistAsked = true;
       navigator.storage.persist().catch(() => {});
     }
+    return 1;
   };
   page.storedTableDamaged = () => showNote(kDamaged);
 
@@ -143,10 +144,17 @@
     const file = el.loadFile.files[0];
     el.loadFile.value = '';
     if (!file) return;
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    const size = Math.min(bytes.length, Module._WebTableBufferSize());
-    HEAPU8.set(bytes.subarray(0, size), Module._WebTableBuffer());
-    Module._WebLoadTable(size);
+    // Not read at all when longer than a table.
+    const maxBytes = Module._WebTableMaxBytes();
+    const bytes = file.size > maxBytes ? null : new Uint8Array(await file.arrayBuffer());
+    if (bytes !== null) HEAPU8.set(bytes, Module._WebTableBuffer());
+    if (bytes === null || Module._WebLoadTable(bytes.length) !== 1) {
+      const record = Module._WebTableRecordBytes();
+      showNote(`"${file.name}" cannot be a table of results (${file.size} bytes; a table is up to ` +
+               `${maxBytes / record} records of ${record} bytes): the table stays as it was.`);
+      return;
+    }
+    if (!tableRefused) showNote('');
   });
 
   window.addEventListener('storage', (event) => {
@@ -213,11 +221,24 @@
 
   // A record's bytes into the program, checked there whole: a link's
   // fragment (link) or a file's text. The reason when it is refused.
+  // The record opened before is let go first, whether this one is taken or not.
   function openRecord(bytes, link) {
-    if (bytes.length > Module._WebRecordBufferSize()) return 'it is longer than any record';
-    HEAPU8.set(bytes, Module._WebRecordBuffer());
-    if (Module._WebOpenRecord(link ? 1 : 0, bytes.length) === 1) return '';
+    const buffer = Module._WebRecordBuffer(link ? 1 : 0, bytes.length);
+    if (buffer === 0) return UTF8ToString(Module._WebRecordError());
+    HEAPU8.set(bytes, buffer);
+    if (Module._WebOpenRecord(link ? 1 : 0) === 1) return '';
     return UTF8ToString(Module._WebRecordError());
+  }
+
+  // Nothing to watch (a record refused lets the one before go too): Play
+  // plays again.
+  function recordClosed() {
+    page.recordOpen = false;
+    page.choice = 'play';
+    el.play.textContent = 'Play';
+    el.again.textContent = 'Play again';
+    el.watchAgain.textContent = 'Watch again';
+    page.settings.read();
   }
 
   function recordOpened() {
@@ -232,7 +253,7 @@
     if (!location.hash.startsWith(kLinkStart)) return;
     const text = location.hash.slice(kLinkStart.length);
     // Never copied when longer than any record: a link of junk costs nothing.
-    const why = text.length > Module._WebRecordBufferSize()
+    const why = text.length > Module._WebRecordMaxLength(1)
       ? 'it is longer than any record'
       : openRecord(new TextEncoder().encode(text), true);
     if (why === '') {
@@ -240,10 +261,7 @@
       page.showRecordLine('This link holds a recorded game of Durix: "Watch the game" plays it back.');
       return;
     }
-    page.choice = 'play';
-    page.recordOpen = false;
-    el.play.textContent = 'Play';
-    page.settings.read();
+    recordClosed();
     page.showRecordLine(`This link holds no game this page can show (${why}). "Play" starts a game of your own.`);
   };
   if (location.hash.startsWith(kLinkStart)) {
@@ -267,10 +285,14 @@
     el.recordFile.value = '';
     if (!file || page.running) return;
     // A file longer than any record is not read at all.
-    const why = file.size > Module._WebRecordBufferSize()
+    const why = file.size > Module._WebRecordMaxLength(0)
       ? 'it is longer than any record'
       : openRecord(new Uint8Array(await file.arrayBuffer()), false);
     if (why !== '') {
+      // Refused, the record open before is put away as well.
+      const wasOpen = page.recordOpen;
+      recordClosed();
+      if (wasOpen && location.hash) history.replaceState(null, '', location.pathname + location.search);
       page.showRecordLine(`"${file.name}" is no record this page plays: ${why}.`);
       return;
     }
@@ -284,15 +306,23 @@
     }
   });
 
-  function keptRecordLink() {
-    const fragment = UTF8ToString(Module._WebKeptRecordLink());
-    return location.origin + location.pathname + kLinkStart + fragment;
+  // The run's record cannot be kept whole: the player is told why.
+  function notKept() {
+    el.shareLink.hidden = true;
+    page.showRecordLine(`This game cannot be shared or downloaded: ${UTF8ToString(Module._WebRecordError())}.`);
   }
 
   el.share.addEventListener('click', async () => {
-    const link = keptRecordLink();
+    const fragment = UTF8ToString(Module._WebKeptRecordLink());
+    if (fragment === '') {
+      notKept();
+      page.focusAfter(el.share);
+      return;
+    }
+    const link = location.origin + location.pathname + kLinkStart + fragment;
     el.shareLink.value = link;
-    const said = ' It holds the whole game; nothing of it is sent anywhere but where you share it.';
+    const said = ' It holds this game, after the games before it in this visit\'s run with the names ' +
+                 'typed in them left out; nothing of it is sent anywhere but where you share it.';
     page.focusAfter(el.share);
     if (navigator.share) {
       try {
@@ -317,7 +347,13 @@
   });
 
   el.saveRecord.addEventListener('click', () => {
-    download(UTF8ToString(Module._WebKeptRecordText()), kRecordFileName, 'text/plain');
+    const text = UTF8ToString(Module._WebKeptRecordText());
+    if (text === '') {
+      notKept();
+      page.focusAfter(el.moreButton);
+      return;
+    }
+    download(text, kRecordFileName, 'text/plain');
     page.showRecordLine(`The record is downloaded as ${kRecordFileName}: "Open a record" plays it here, ` +
                         '"durix --replay" on the desktop.');
     page.focusAfter(el.moreButton);
