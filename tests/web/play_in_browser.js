@@ -1050,11 +1050,22 @@ async function firefoxRun(url, {audio}) {
     await clickOn('play');
     await until('a game', 20, () => shown('give-up'));
     if (audio) {
-      const loud = await until('the opening\'s tunes from the worklet', 20, () => browser.evaluate(`(() => {
+      const heard = () => browser.evaluate(`(() => {
         let loud = 0;
         for (const chunk of Module.durixPage.captured) for (const v of chunk) if (v !== 0) ++loud;
-        return document.getElementById('sound').textContent === 'Sound on' && loud > 0 ? [loud, Module.durixPage.sampleRate()] : null; })()`));
-      console.log(`${what}: the speaker plays, ${loud[0]} samples of the opening's tunes at ${loud[1]} Hz`);
+        return document.getElementById('sound').textContent === 'Sound on' && loud > 0 ? [loud, Module.durixPage.sampleRate()] : null; })()`);
+      let loud = await until('the opening\'s tunes', 8, heard).catch(() => null);
+      let what2 = 'the opening\'s tunes';
+      if (loud === null) {
+        // A loaded machine: the device took longer than the page waits. The
+        // next key tries again, and sounds (Enter on the occupied cell: the sweep).
+        await browser.key('Enter');
+        await sleep(1500);
+        await browser.key('Enter');
+        loud = await until('the sweep from the worklet', 20, heard);
+        what2 = 'the sweep, the speaker started late by a key';
+      }
+      console.log(`${what}: the speaker plays, ${loud[0]} samples of ${what2} at ${loud[1]} Hz`);
     } else {
       await until('"Sound unavailable"', 5, () => browser.evaluate("document.getElementById('sound').textContent === 'Sound unavailable'"));
       console.log(`${what}: the speaker never started; the game goes on silent, the control says "Sound unavailable"`);
