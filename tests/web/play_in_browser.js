@@ -1058,12 +1058,15 @@ async function firefoxRun(url, {audio}) {
       let what2 = 'the opening\'s tunes';
       if (loud === null) {
         // A loaded machine: the device took longer than the page waits. The
-        // next key tries again, and sounds (Enter on the occupied cell: the sweep).
-        await browser.key('Enter');
-        await sleep(1500);
-        await browser.key('Enter');
-        loud = await until('the sweep from the worklet', 20, heard);
-        what2 = 'the sweep, the speaker started late by a key';
+        // next key tries again, and sounds (Enter on the occupied cell: the
+        // sweep); a key every few seconds until it is heard.
+        const end = Date.now() + 40000;
+        for (let presses = 1; loud === null; ++presses) {
+          if (Date.now() > end) fail(`${what}: the speaker was never heard, ${presses} keys later`);
+          await browser.key('Enter');
+          loud = await until('the sweep', 3, heard).catch(() => null);
+          what2 = `the sweep, the speaker started late, ${presses} keys later`;
+        }
       }
       console.log(`${what}: the speaker plays, ${loud[0]} samples of ${what2} at ${loud[1]} Hz`);
     } else {
