@@ -1420,14 +1420,16 @@ async function main() {
     };
     // DURIX_WEB_RUNS=states,keyboard runs only those (while working on them).
     const runs = [
+      // Firefox first: in a fresh machine's state its audio device starts
+      // (after a long run of Chromium it was seen not to start at all).
+      ['firefox-audio', (url) => firefoxRun(url, {audio: true})],
+      ['firefox-silent', (url) => firefoxRun(url, {audio: false})],
       ['desktop', (url) => desktopRun(url)],
       ['upright', (url) => phoneRun(url, 'phone-upright', {sideways: false, rotate: false})],
       ['sideways', (url) => phoneRun(url, 'phone-sideways', {sideways: true, rotate: true})],
       ['storage', storageRun], ['records', recordsRun], ['states', statesRun], ['keyboard', keyboardRun],
       ['silent', silentRun],
       ['first-visit', () => firstVisitRun()],
-      ['firefox-audio', (url) => firefoxRun(url, {audio: true})],
-      ['firefox-silent', (url) => firefoxRun(url, {audio: false})],
       ['bounds', async (url) => {
         await badRequest(url);
         await threeGamesRun(url);
