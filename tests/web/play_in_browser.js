@@ -1281,7 +1281,7 @@ async function boundsRun(url) {
       await watchAndStop(`a file of ${maxInputs} inputs`, button);
       button = 'watch-again';
       await browser.page('DOM.setFileInputFiles', {nodeId, files: [path.resolve(pastBound)]});
-      await refusedLine(`a file of ${maxInputs + 1} inputs`, /"past-bound\.txt" is no record this page plays: .*more input/);
+      await refusedLine(`a file of ${maxInputs + 1} inputs`, /"past-bound\.txt" is no record this page plays: .*(more input|inputs, more than any record)/);
       if ((await browser.evaluate("document.getElementById('watch-again').textContent")) === 'Watch the game') fail('a refused record left the one before to watch');
       await browser.page('DOM.setFileInputFiles', {nodeId, files: [path.resolve(longestFile)]});
       await until('the longest file opened', 30, async () => /"longest\.txt" is open/.test(await recordLine(browser)));
@@ -1320,8 +1320,8 @@ async function threeGamesRun(url) {
       await until('a game', 20, () => browser.evaluate("!document.getElementById('give-up').hidden"));
       await tapElement(browser, 'give-up');
       await until('"Game complete"', 20, () => browser.evaluate("document.getElementById('give-up').hidden"));
-      const canvas = await browser.evaluate(
-        "(() => { const r = document.getElementById('screen').getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()");
+      // A tap on the picture, whichever canvas shows its middle.
+      const canvas = await browser.evaluate('Module.durixPage.pointOf(320, 240, true)');
       await browser.click(canvas[0], canvas[1], {touch: true});
       await until('the name field', 20, () => browser.evaluate(
         "!document.getElementById('name-form').hidden && document.activeElement === document.getElementById('name')"));
@@ -1374,7 +1374,7 @@ async function threeGamesRun(url) {
         const line = await recordLine(browser);
         return /cannot be shared or downloaded: this run took more than a record holds \(20000 keys and taps\)/.test(line) ? line : '';
       });
-      if (!(await browser.evaluate("document.getElementById('link-row').hidden"))) fail('a link is shown for a run past the bound');
+      if (!(await browser.evaluate("document.getElementById('share-link').hidden"))) fail('a link is shown for a run past the bound');
       if (id === 'share') console.log(`bound: a run past it is not shared: "${said}"`);
     }
   });

@@ -220,7 +220,12 @@
   function showRow() {
     const atRest = !page.running;
     el.continue.hidden = !has(kFlowContinue) || page.controls !== 0;
-    el.share.hidden = !has(kOfferShare) || !(atRest || !el.continue.hidden);
+    // Beside "Continue" and "Play again"; at the name and the question, where
+    // the row is the game's, under "More".
+    const inRow = atRest || !el.continue.hidden;
+    const home = inRow ? el.gameRow : el.more;
+    if (el.share.parentElement !== home) home.insertBefore(el.share, inRow ? null : el.saveRecord);
+    el.share.hidden = !has(kOfferShare);
   }
 
   let sharing = false;
