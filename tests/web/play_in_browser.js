@@ -256,17 +256,7 @@ async function storageRun(url) {
     await pressPlayIn(browser, true)('play');
     // A table of ten results of -1000 through the file picker: the page cannot
     // store it, and says so at once.
-    const seed = Buffer.alloc(110);
-    for (let i = 0; i < 10; ++i) {
-      seed[i * 11] = 3;
-      seed.write('Old', i * 11 + 1);
-      seed.writeInt16LE(-1000, i * 11 + 9);
-    }
-    const seedFile = path.join(outDir, 'storage-seed.RES');
-    fs.writeFileSync(seedFile, seed);
-    const {root} = await browser.page('DOM.getDocument');
-    const {nodeId} = await browser.page('DOM.querySelector', {nodeId: root.nodeId, selector: '#load-file'});
-    await browser.page('DOM.setFileInputFiles', {nodeId, files: [path.resolve(seedFile)]});
+    await pickSeedTable(browser, outDir, 'storage-seed.RES');
     const refused = await until('the line about the refused table', 10, noteShown);
     if (!/Download DURIX\.RES/.test(refused)) fail(`the line does not point to the download: "${refused}"`);
     await until('a game', 20, () => browser.evaluate("!document.getElementById('give-up').hidden"));
@@ -709,18 +699,22 @@ async function sweep(browser, state, table, dir) {
 
 // A table of ten results of -1000 through the page's picker, so that any
 // score earns a place and the name is asked.
-async function seedTable(browser, dir) {
+async function pickSeedTable(browser, dir, name = 'seed.RES') {
   const seed = Buffer.alloc(110);
   for (let i = 0; i < 10; ++i) {
     seed[i * 11] = 3;
     seed.write('Old', i * 11 + 1);
     seed.writeInt16LE(-1000, i * 11 + 9);
   }
-  const seedFile = path.join(dir, 'seed.RES');
+  const seedFile = path.join(dir, name);
   fs.writeFileSync(seedFile, seed);
   const {root} = await browser.page('DOM.getDocument');
   const {nodeId} = await browser.page('DOM.querySelector', {nodeId: root.nodeId, selector: '#load-file'});
   await browser.page('DOM.setFileInputFiles', {nodeId, files: [path.resolve(seedFile)]});
+}
+
+async function seedTable(browser, dir, name = 'seed.RES') {
+  await pickSeedTable(browser, dir, name);
   await until('the table loaded', 10, () => browser.evaluate('(Module.durixPage.tableBytes() || []).length === 110'));
 }
 
@@ -1303,18 +1297,7 @@ async function threeGamesRun(url) {
     await browser.navigate(url);
     await pressPlayIn(browser, true)('play');
     // A table of ten results of -1000: a game given up earns a place.
-    const seed = Buffer.alloc(110);
-    for (let i = 0; i < 10; ++i) {
-      seed[i * 11] = 3;
-      seed.write('Old', i * 11 + 1);
-      seed.writeInt16LE(-1000, i * 11 + 9);
-    }
-    const seedFile = path.join(outDir, 'three-games-seed.RES');
-    fs.writeFileSync(seedFile, seed);
-    const {root} = await browser.page('DOM.getDocument');
-    const {nodeId} = await browser.page('DOM.querySelector', {nodeId: root.nodeId, selector: '#load-file'});
-    await browser.page('DOM.setFileInputFiles', {nodeId, files: [path.resolve(seedFile)]});
-    await until('the table loaded', 10, async () => (await browser.evaluate('(Module.durixPage.tableBytes() || []).length')) === 110);
+    await seedTable(browser, outDir, 'three-games-seed.RES');
     const names = ['Ann', 'Bob', 'Cyd'];
     for (let game = 0; game < 3; ++game) {
       await until('a game', 20, () => browser.evaluate("!document.getElementById('give-up').hidden"));
