@@ -18,6 +18,8 @@ constexpr int kScoreColumn = 45;
 constexpr const char* kNamePrompt = "your name : ";
 // Quirk: the question has always been spelt "Tray".
 constexpr const char* kQuestion = "Tray again (y/n) ? ";
+// Quirk: the title has always had its apostrophe.
+constexpr const char* kTableTitle = "Top ten's";
 
 // Returns the result as entered, for the save.
 ResultEntry AskName(TopTenTable& table, std::int16_t score) {
@@ -36,9 +38,9 @@ ResultEntry AskName(TopTenTable& table, std::int16_t score) {
 void ShowTable(const TopTenTable& table) {
   SetConsoleColor(kTitleColor);
   MoveConsoleCursor(35, 5);
-  WriteConsole("Top ten's");  // Quirk: the title has always had its apostrophe
+  WriteConsole(kTableTitle);
   WriteConsoleLineEnd();
-  WordsLine("Top ten's");
+  WordsLine(kTableTitle);
   SetConsoleColor(kTableColor);
   for (int place = 1; place <= table.count; ++place) {
     const ResultEntry& entry = table.entries[place - 1];
