@@ -60,6 +60,8 @@ set(DURIX_HOST_SOURCES
   src/host/frame_pacer.cpp
   src/host/host_key.cpp
   src/host/input_script.cpp
+  src/host/held_input.cpp
+  src/host/paced_clock.cpp
   src/host/watch.cpp
   src/host/real_time_host.cpp
   src/host/letterbox.cpp

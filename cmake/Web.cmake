@@ -18,8 +18,10 @@ add_executable(durix_web ${DURIX_WEB_SOURCES}
   ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp
   ${gen}/stroke_font_data.cpp ${gen}/console_font_data.cpp)
 target_include_directories(durix_web PRIVATE ${CMAKE_SOURCE_DIR}/src ${gen})
-# The game uses no exceptions; without them the page loads less.
-target_compile_options(durix_web PRIVATE -fno-exceptions)
+# The game uses no exceptions; without them the page loads less. Optimised for
+# size: what the page loads on a first visit counts, and the game's search
+# takes microseconds either way.
+target_compile_options(durix_web PRIVATE -fno-exceptions -Os)
 # ASYNCIFY lets the game's waits yield to the browser in the middle of its
 # procedures, as the old PC's busy loops never had to; its saved stacks must
 # hold the deepest cascade of captures. The memory is fixed (growing it slows
@@ -28,7 +30,7 @@ target_compile_options(durix_web PRIVATE -fno-exceptions)
 # takes at once (src/record/record.h: its text or link, its packed bytes, its
 # inputs and the watch's script).
 target_link_options(durix_web PRIVATE
-  -fno-exceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web
+  -fno-exceptions -Os -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web
   -sINITIAL_MEMORY=25165824
   -sEXIT_RUNTIME=0 -sMINIFY_HTML=0
   "SHELL:--pre-js ${page}/page.js" "SHELL:--pre-js ${page}/page_picture.js"

@@ -53,6 +53,20 @@ std::int64_t FramePacer::FrameIntervalUs() const {
   return share > kFrameIntervalUs ? share : kFrameIntervalUs;
 }
 
+std::int64_t FramePacer::QuietFrameIntervalUs() const {
+  const std::int64_t usual = FrameIntervalUs();
+  return usual > kQuietFrameIntervalUs ? usual : kQuietFrameIntervalUs;
+}
+
+bool FramePacer::QuietDue(std::int64_t nowUs) const {
+  return Changed(nowUs) && nowUs - lastShownUs >= QuietFrameIntervalUs();
+}
+
+std::int64_t FramePacer::QuietWakeUs(std::int64_t nowUs) const {
+  const std::int64_t due = lastShownUs + QuietFrameIntervalUs();
+  return due > nowUs ? due : nowUs + QuietFrameIntervalUs();
+}
+
 bool FramePacer::Due(std::int64_t nowUs, std::int64_t deadlineUs) const {
   if (!Changed(nowUs)) return false;
   if (deadlineUs == kNoDeadline) return true;

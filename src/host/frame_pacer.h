@@ -24,6 +24,13 @@ constexpr std::int64_t kLongestUnshownUs = 100'000;
 // following delays catch it up, and tone changes, stamped with the deadline,
 // still reach the audio in time (they play 50 ms later).
 constexpr std::int64_t kAllowedLagUs = 15'000;
+// In a quiet stretch (nothing sounds, the cursor blinks) a picture is taken at
+// most this often and the host wakes for nothing else: the blink's 12 ms
+// cycle is quicker than any display shows, and each picture samples it as a
+// display would, at its moment, so the cell still flickers red and white at
+// random, about one picture in six white. 25 a second, with the round trip
+// each picture shown costs on X, keeps the program under 40 wakes a second.
+constexpr std::int64_t kQuietFrameIntervalUs = 40'000;
 // A key wait wakes now and then anyway (to hand tone changes on, say).
 constexpr int kKeyWaitTimeoutMs = 500;
 
@@ -74,6 +81,11 @@ class FramePacer {
   int EventWaitTimeoutMs(std::int64_t nowUs, std::int64_t untilUs) const;
 
   std::int64_t FrameIntervalUs() const;
+  // In a quiet stretch: whether a changed screen is shown now, and when the
+  // host wakes next for a picture (after nowUs).
+  bool QuietDue(std::int64_t nowUs) const;
+  std::int64_t QuietWakeUs(std::int64_t nowUs) const;
+  std::int64_t QuietFrameIntervalUs() const;
   std::int64_t NextFrameDueUs() const { return lastShownUs + FrameIntervalUs(); }
   std::int64_t LastShownUs() const { return lastShownUs; }
 

@@ -1,7 +1,6 @@
 #include "host/input_script.h"
 
-#include "pc/keyboard.h"
-#include "pc/mouse.h"
+#include "host/held_input.h"
 
 void InputScript::Clear() {
   inputs.clear();
@@ -11,18 +10,7 @@ void InputScript::Clear() {
 bool InputScript::ReleaseNext(InputMoment upTo, TakenInput& released, bool& kept) {
   if (Done() || upTo < inputs[next].at) return false;
   released = inputs[next++];
-  switch (released.kind) {
-    case InputKind::kChar:
-      kept = PushCharKey(released.code);
-      break;
-    case InputKind::kScan:
-      kept = PushScanKey(released.code);
-      break;
-    case InputKind::kClick:
-    case InputKind::kTap:
-      kept = PushClick(released.x, released.y, released.kind == InputKind::kTap);
-      break;
-  }
+  kept = OfferInput(released.kind, released.code, released.x, released.y);
   if (listener != nullptr) listener(listenerContext, released, kept);
   return true;
 }

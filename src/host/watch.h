@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "host/input_script.h"
+#include "host/paced_clock.h"
 
 class Watch {
  public:
@@ -15,17 +16,15 @@ class Watch {
   InputScript& Script() { return script; }
   const InputScript& Script() const { return script; }
 
-  // The game's time (the host's NowUs while watching).
-  std::int64_t NowUs() const { return gameNowUs; }
-  // When a time of the game is due on the real clock. A game that fell
-  // behind (a slow turn of the computer's) is caught up at once rather
-  // than rushed through its tunes, as the game itself does.
-  std::int64_t RealAt(std::int64_t gameUs) const;
-  void CatchUp(std::int64_t realNowUs);
+  // The game's time (the host's NowUs while watching), shown at the
+  // record's pace on the real clock (paced_clock.h).
+  PacedClock& Clock() { return clock; }
+  std::int64_t NowUs() const { return clock.NowUs(); }
+  std::int64_t RealAt(std::int64_t gameUs) const { return clock.RealAt(gameUs); }
+  void CatchUp(std::int64_t realNowUs) { clock.CatchUp(realNowUs); }
   // The watch was held up (the page waiting for its speaker to start): the
-  // game's time shown stays where it stood and goes on from realNowUs, at
-  // the same pace, however short the hold.
-  void Resume(std::int64_t realNowUs);
+  // game's time shown stays where it stood and goes on from realNowUs.
+  void Resume(std::int64_t realNowUs) { clock.Resume(realNowUs); }
 
   // A delay has come to its end: the game's time moves there and the input
   // due by then goes to the game.
@@ -40,10 +39,10 @@ class Watch {
   void InputCame();
 
   // The player's keys: each doubles the pace, to 16 times, then back to 1.
-  void Faster(std::int64_t realNowUs);
-  int Pace() const { return pace; }
+  void Faster(std::int64_t realNowUs) { clock.Faster(realNowUs); }
+  int Pace() const { return clock.Pace(); }
 
-  static constexpr int kFastestPace = 16;
+  static constexpr int kFastestPace = PacedClock::kFastestPace;
   // A record that ends while the game plays on is over after this long.
   static constexpr std::int64_t kIdleEndUs = 1'000'000;
   // Longer, for a record that ends where a game's last moves are still to be
@@ -52,12 +51,8 @@ class Watch {
   void SetIdleEnd(std::int64_t us) { idleEndUs = us; }
 
  private:
-  void Rebase(std::int64_t realNowUs, std::int64_t gameUs);
   InputScript script;
-  std::int64_t gameNowUs = 0;
-  std::int64_t realBaseUs = 0;
-  std::int64_t gameBaseUs = 0;
-  int pace = 1;
+  PacedClock clock;
   std::int64_t idleSinceUs = -1;
   std::int64_t idleEndUs = kIdleEndUs;
 };

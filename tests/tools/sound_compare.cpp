@@ -517,21 +517,44 @@ double Correlation(const std::vector<std::int16_t>& recorded, std::size_t at,
   return rr > 0 && mm > 0 ? rm / std::sqrt(rr * mm) : 0;
 }
 
+// The model's rendering at every alignment of a device's samples on the
+// tone changes, kAlignmentStepUs apart over one sample (RenderedModel).
+// A device puts each change at a whole sample, and which one depends on
+// where its samples happen to fall; a tune whose changes each land a sample
+// off looks little like the model's (its high tones above all: correlation
+// down to 0.34 at 44.1 kHz). A tune is matched at the alignment it was played at.
+// A tune's changes lie whole milliseconds apart, so its samples fall alike
+// on all of them: two microseconds apart, one alignment matches a tune played
+// at any other exactly (tried on tunes of every pitch at 44.1 and 48 kHz).
+constexpr std::int64_t kAlignmentStepUs = 2;
+struct ModelRenderings {
+  std::vector<std::vector<std::int16_t>> aligned;  // [0]: the changes at their own time
+  const std::vector<std::int16_t>& Main() const { return aligned.front(); }
+};
+
 // Where the tune lies in the recording at or after `from` and before `limit`
-// (its start), or SIZE_MAX.
-std::size_t FindModelTune(const std::vector<std::int16_t>& recorded, std::size_t from,
-                          std::size_t limit, const std::vector<std::int16_t>& model,
-                          const ModelTune& tune, int rate, double& correlation, double& levelDb) {
+// (its start) when rendered at one alignment, or SIZE_MAX.
+// closest: where it looked most like the tune, found or not (SIZE_MAX: nowhere).
+std::size_t FindAlignedTune(const std::vector<std::int16_t>& recorded, std::size_t from,
+                            std::size_t limit, const std::vector<std::int16_t>& model,
+                            const ModelTune& tune, int rate, double& correlation, double& levelDb,
+                            std::size_t* closest = nullptr) {
   const std::size_t length = tune.end - tune.begin;
   const std::size_t start = static_cast<std::size_t>(kTuneStartMs * rate / 1000);
-  if (recorded.size() < length) return SIZE_MAX;
+  if (closest != nullptr) *closest = SIZE_MAX;
+  if (recorded.size() < length || model.size() < tune.end) return SIZE_MAX;
   limit = std::min(limit, recorded.size() - length + 1);
   std::size_t best = SIZE_MAX;
   correlation = 0;
+  double closestCorrelation = -1;
   for (std::size_t at = from; at < limit; ++at) {
     if (Correlation(recorded, at, model, tune.begin, start) < kTuneStartCorrelation) continue;
     double level = 0;
     const double c = Correlation(recorded, at, model, tune.begin, length, &level);
+    if (closest != nullptr && c > closestCorrelation) {
+      closestCorrelation = c;
+      *closest = at;
+    }
     if (c < kTuneCorrelation || std::fabs(level) > kTuneLevelDb || c <= correlation) continue;
     if (best == SIZE_MAX) {
       limit = std::min(limit, at + static_cast<std::size_t>(kTuneSettleMs * rate / 1000) + 1);
@@ -543,19 +566,51 @@ std::size_t FindModelTune(const std::vector<std::int16_t>& recorded, std::size_t
   return best;
 }
 
+// The same at the alignment the tunes before it were found at, or, failing
+// that (the first tune, a device that set its clock again), at the best of
+// all; alignment is then the one it was found at.
+std::size_t FindModelTune(const std::vector<std::int16_t>& recorded, std::size_t from,
+                          std::size_t limit, const ModelRenderings& model, const ModelTune& tune,
+                          int rate, double& correlation, double& levelDb, std::size_t& alignment) {
+  std::size_t closest = SIZE_MAX;
+  std::size_t at = FindAlignedTune(recorded, from, limit, model.aligned[alignment], tune, rate,
+                                   correlation, levelDb, &closest);
+  if (at != SIZE_MAX) return at;
+  // The others are tried where this one came closest, a sample or two either
+  // side (an alignment moves the changes by a sample at most), or else everywhere.
+  std::size_t nearFrom = from, nearLimit = limit;
+  if (closest != SIZE_MAX) {
+    nearFrom = std::max(from, closest > 2 ? closest - 2 : 0);
+    nearLimit = std::min(limit, closest + 3);
+  }
+  for (std::size_t k = 0; k < model.aligned.size(); ++k) {
+    if (k == alignment) continue;
+    double c = 0, level = 0;
+    const std::size_t found =
+        FindAlignedTune(recorded, nearFrom, nearLimit, model.aligned[k], tune, rate, c, level);
+    if (found == SIZE_MAX || c <= correlation) continue;
+    at = found;
+    correlation = c;
+    levelDb = level;
+    alignment = k;
+  }
+  return at;
+}
+
 // Each disc's tune of the model in the recording, in order: true when all are
 // there, but for those a late change cut short (not looked for; named and
 // counted), and those are not too many (unless ceiling is false, when only
 // completeness is asked). near: each within that many ms of where the model
 // has it (0: anywhere after the one before).
-bool FindModelTunes(const std::vector<std::int16_t>& recorded,
-                    const std::vector<std::int16_t>& model, const std::vector<ModelTune>& tunes,
-                    int rate, const std::vector<LateChange>& late = {}, double nearMs = 0,
-                    bool quiet = false, bool ceiling = true) {
+bool FindModelTunes(const std::vector<std::int16_t>& recorded, const ModelRenderings& model,
+                    const std::vector<ModelTune>& tunes, int rate,
+                    const std::vector<LateChange>& late = {}, double nearMs = 0, bool quiet = false,
+                    bool ceiling = true) {
   std::size_t from = 0;
   std::size_t found = 0;
   std::size_t heldUp = 0;
   std::size_t cut = 0;
+  std::size_t alignment = 0;
   double worstCorrelation = 1, worstLevelDb = 0;
   for (const ModelTune& tune : tunes) {
     bool cutShort = false;
@@ -580,13 +635,13 @@ bool FindModelTunes(const std::vector<std::int16_t>& recorded,
     double correlation = 0, levelDb = 0;
     const std::size_t at =
         FindModelTune(recorded, from, nearMs > 0 ? tune.begin + near + 1 : SIZE_MAX, model, tune,
-                      rate, correlation, levelDb);
+                      rate, correlation, levelDb, alignment);
     // A machine that held the game up stretched one of its tones (the
     // speaker's catching-up rule): its first tone is there, the rest later.
     if (at == SIZE_MAX && nearMs == 0) {
       const ModelTune first = {tune.begin, tune.firstEnd, tune.firstEnd, tune.startMs};
-      const std::size_t start =
-          FindModelTune(recorded, from, SIZE_MAX, model, first, rate, correlation, levelDb);
+      const std::size_t start = FindModelTune(recorded, from, SIZE_MAX, model, first, rate,
+                                              correlation, levelDb, alignment);
       if (start != SIZE_MAX) {
         if (!quiet) {
           std::printf(
@@ -724,9 +779,11 @@ void NoteLate(std::uint32_t index, std::uint16_t hz, std::int64_t lateSamples) {
   noted.push_back({static_cast<int>(index), hz, lateSamples * 1000.0 / notedRate});
 }
 
+// shiftUs: every change that much later against the device's samples (its
+// start stays), for a device whose sample grid falls elsewhere on the changes.
 std::vector<std::int16_t> IdealRecording(const std::vector<ToneChange>& tones, int rate,
                                          SpeakerVoice voice = SpeakerVoice::kClean,
-                                         const Holdup* holdup = nullptr) {
+                                         const Holdup* holdup = nullptr, std::int64_t shiftUs = 0) {
   // A wave of its own each time: the numbers it gives the changes start at 0.
   const auto wave = std::make_unique<ToneWave>();
   std::vector<std::int16_t> samples;
@@ -752,12 +809,23 @@ std::vector<std::int16_t> IdealRecording(const std::vector<ToneChange>& tones, i
         if (tones[next].atUs + ToneWave::kLatencyUs + holdup->lateUs > nowUs) break;
         ++held;
       }
-      wave->Post(tones[next].atUs, tones[next].hz);
+      wave->Post(tones[next].atUs + shiftUs, tones[next].hz);
     }
     wave->Render(chunk, kChunk, nowUs);
     samples.insert(samples.end(), chunk, chunk + kChunk);
   }
   return samples;
+}
+
+// The old PC's voice rendered at every alignment of the samples on the
+// changes (ModelRenderings).
+ModelRenderings RenderedModel(const std::vector<ToneChange>& tones, int rate,
+                              const Holdup* holdup = nullptr) {
+  ModelRenderings model;
+  const std::int64_t sampleUs = (1'000'000 + rate - 1) / rate;
+  for (std::int64_t shiftUs = 0; shiftUs < sampleUs; shiftUs += kAlignmentStepUs)
+    model.aligned.push_back(IdealRecording(tones, rate, SpeakerVoice::kPc, holdup, shiftUs));
+  return model;
 }
 
 bool Complete(const std::vector<std::int16_t>& samples, const std::vector<Segment>& expected,
@@ -950,8 +1018,8 @@ int CheckLate(int rate) {
     // its matching takes a tune held up after its first tone for one the
     // machine stretched, as it may, so only the excuses are checked here.)
     noted.clear();
-    const std::vector<std::int16_t> model = IdealRecording(tones, rate, SpeakerVoice::kPc);
-    const std::vector<ModelTune> modelTunes = ModelTunes(tones, rate, model.size());
+    const ModelRenderings model = RenderedModel(tones, rate);
+    const std::vector<ModelTune> modelTunes = ModelTunes(tones, rate, model.Main().size());
     const std::vector<std::int16_t> heldModel =
         IdealRecording(tones, rate, SpeakerVoice::kPc, &holdup);
     std::printf("== the same through the cone\n");
@@ -981,12 +1049,20 @@ int CheckReading(int rate) {
 // rendering where it is, and none in the clean one's.
 int CheckModel(int rate) {
   const std::vector<ToneChange> tones = EveryTune();
-  const std::vector<std::int16_t> model = IdealRecording(tones, rate, SpeakerVoice::kPc);
-  const std::vector<ModelTune> tunes = ModelTunes(tones, rate, model.size());
-  std::printf("== every disc's tune through the cone at %d Hz, matched\n", rate);
-  if (!FindModelTunes(model, model, tunes, rate)) {
-    std::fprintf(stderr, "sound_compare: the model's tunes are not found in the model\n");
-    return 1;
+  const ModelRenderings model = RenderedModel(tones, rate);
+  const std::vector<ModelTune> tunes = ModelTunes(tones, rate, model.Main().size());
+  // Played by devices whose samples fall elsewhere on the changes, between
+  // the alignments rendered: each change then a sample off or not.
+  const std::int64_t sampleUs = 1'000'000 / rate;
+  for (const std::int64_t shiftUs : {std::int64_t{0}, sampleUs / 3 | 1, (2 * sampleUs / 3) | 1}) {
+    std::printf(
+        "== every disc's tune through the cone at %d Hz, the samples %lld us off, matched\n", rate,
+        static_cast<long long>(shiftUs));
+    if (!FindModelTunes(IdealRecording(tones, rate, SpeakerVoice::kPc, nullptr, shiftUs), model,
+                        tunes, rate)) {
+      std::fprintf(stderr, "sound_compare: the model's tunes are not found in the model\n");
+      return 1;
+    }
   }
   const std::vector<std::int16_t> clean = IdealRecording(tones, rate, SpeakerVoice::kClean);
   std::size_t mistaken = 0;
@@ -1067,8 +1143,8 @@ int main(int argc, char** argv) {
   if (!ReadLate(recording, tones, late)) return 2;
   if (voice == SpeakerVoice::kPc) {
     // The old PC's voice: every disc's tune, matched against the model's.
-    const std::vector<std::int16_t> model = IdealRecording(tones, rate, SpeakerVoice::kPc);
-    const std::vector<ModelTune> modelTunes = ModelTunes(tones, rate, model.size());
+    const ModelRenderings model = RenderedModel(tones, rate);
+    const std::vector<ModelTune> modelTunes = ModelTunes(tones, rate, model.Main().size());
     if (complete && tunes)
       return FindModelTunes(samples, model, modelTunes, rate, late, 0, true, false) ? 0 : 1;
     if (complete) return Complete(samples, ExpectedSegments(tones, rate), rate) ? 0 : 1;

@@ -237,12 +237,13 @@ async function measureCpu(browser, url) {
   await sleep(1000);
   const still = await cpuOver(browser);
   stillWakes = still.wakes;
-  lines.push('== the page at rest (whole browser from /proc; goals: blinking 2, hidden and ended 0.5 points above the still canvas)');
+  lines.push('== the page at rest (whole browser from /proc; goals: blinking 1, hidden and ended 0.3 points above the still canvas)');
   lines.push(`  a still 640 x 480 canvas:        the whole browser ${still.all.toFixed(1).padStart(5)} % of a core, main thread ${still.main.toFixed(1)} %, ${still.wakes.toFixed(0)} wakes/s`);
   show('while the cursor blinks:', blinking, still.all);
   show(`hidden (${hiddenState}):`, hidden, still.all);
   show('after the program ended:', ended, still.all);
-  lines.push('  before the page rested: 26-37 % while the cursor blinked, 10-18 % hidden, 5-7 % ended');
+  lines.push('  before the page rested: 26-37 % while the cursor blinked, 10-18 % hidden, 5-7 % ended;');
+  lines.push('  before it slept through the blink: 4-8 % while the cursor blinked, about 50 wakes a second');
   return lines;
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <sys/prctl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -58,6 +59,7 @@ class SdlHost : public RealTimeHost {
  protected:
   std::int64_t RealNowUs() override { return SdlNowUs(); }
   void SleepUntil(std::int64_t realUs) override;
+  void SleepQuietly(std::int64_t realUs) override;
   void TakeEvents() override { PollAll(true); }
   bool AwaitEvents(std::int64_t realUs) override;
   void PollEvents() override { PollAll(); }
@@ -81,7 +83,8 @@ class SdlHost : public RealTimeHost {
   bool open = false;
   bool reshow = false;
   bool resized = false;
-  bool steered = false;  // a steering key changed the watch's pace
+  bool steered = false;    // a steering key changed the watch's pace
+  bool inputCame = false;  // the player's key or click was taken
   std::int64_t lastPollUs = 0;
 };
 
@@ -159,7 +162,8 @@ void SdlHost::Handle(const SDL_Event& event) {
         if (event.key.repeat == 0) ToggleSdlSpeakerMute();
       } else if (Watching()) {
         if (event.key.repeat == 0) HandleWatchKey(event.key.keysym.sym);
-      } else if (QueueTranslatedKey(key)) {
+      } else if (HoldKey(key)) {
+        inputCame = true;
         NoteSdlGameKey();
       }
       break;
@@ -171,8 +175,8 @@ void SdlHost::Handle(const SDL_Event& event) {
       int x = 0;
       int y = 0;
       if (event.button.button == SDL_BUTTON_LEFT &&
-          SdlWindowPointToScreen(event.button.x, event.button.y, x, y))
-        PushClick(x, y);
+          SdlWindowPointToScreen(event.button.x, event.button.y, x, y) && HoldClick(x, y, false))
+        inputCame = true;
       break;
     }
     case SDL_TEXTINPUT: {
@@ -183,7 +187,10 @@ void SdlHost::Handle(const SDL_Event& event) {
         text += length;
         // Characters the code page lacks are dropped; the game could not show them.
         const std::uint8_t character = UnicodeToCp437(code);
-        if (character != 0 && PushCharKey(character)) NoteSdlGameKey();
+        if (character != 0 && HoldChar(character)) {
+          inputCame = true;
+          NoteSdlGameKey();
+        }
       }
       break;
     }
@@ -271,6 +278,33 @@ void SdlHost::SleepUntil(std::int64_t timeUs) {
     const std::int64_t sleep = wake - now;
     std::this_thread::sleep_for(
         std::chrono::microseconds(sleep < kLongestSleepUs ? sleep : kLongestSleepUs));
+  }
+}
+
+// Nothing sounds and nothing waits to be delivered: the picture due is shown,
+// then the host sleeps until the next one, or until the player does
+// something. The looks that fell due meanwhile run when it wakes.
+void SdlHost::SleepQuietly(std::int64_t timeUs) {
+  steered = false;
+  inputCame = false;
+  for (;;) {
+    PollAll(true);
+    if (steered || inputCame) return;
+    std::int64_t now = SdlNowUs();
+    if (pacer.QuietDue(now)) {
+      ShowIfDue(kNoDeadline);
+      now = SdlNowUs();
+    }
+    // Long silent, the audio thread sleeps too.
+    RestSdlSpeakerIfSilent(now);
+    const std::int64_t wake = std::max(timeUs, pacer.QuietWakeUs(now));
+    if (now >= wake) return;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>((wake - now + 999) / 1000))) Handle(event);
+    if (SdlNowUs() >= wake) {
+      PollAll(true);
+      return;
+    }
   }
 }
 

@@ -24,6 +24,14 @@ int sampleRate = 0;
 // number of a posted change in the game's own count is its number in the
 // ring plus these.
 std::uint32_t unposted = 0;
+// A speaker silent this long has let its cone come to rest (its tail decays
+// far below a sample's step within 2 s): holding the audio thread then cuts
+// nothing.
+constexpr std::int64_t kRestAfterUs = 2'500'000;
+bool silent = true;
+std::int64_t silentSinceUs = 0;
+bool resting = false;
+bool mayRest = false;
 // With SDL's disk driver (the sound tests' recorder) a companion file beside
 // its output lists the tone changes that reached the audio after their time,
 // which the recording then holds cut short: the game's number of the change,
@@ -81,6 +89,8 @@ void OpenSdlSpeaker() {
   wave.Start(have.freq);
   sampleRate = have.freq;
   OpenLateFile();
+  const char* driver = SDL_GetCurrentAudioDriver();
+  mayRest = driver == nullptr || SDL_strcmp(driver, "disk") != 0;
   SDL_PauseAudioDevice(device, 0);
 }
 
@@ -102,8 +112,23 @@ void SetSdlSpeakerVoice(SpeakerVoice voice) {
   wave.SetVoice(voice);
 }
 
+void RestSdlSpeakerIfSilent(std::int64_t nowUs) {
+  if (device == 0 || resting || !mayRest || !silent || nowUs - silentSinceUs < kRestAfterUs) return;
+  // Held in SDL's lock, the audio thread waits without waking until let go.
+  SDL_LockAudioDevice(device);
+  resting = true;
+}
+
 void SdlSpeakerTone(std::uint16_t hz, std::int64_t atUs) {
+  silent = hz == 0;
+  if (silent) silentSinceUs = atUs;
   if (device != 0) {
+    if (resting) {
+      // The audio thread is held: its clock is set afresh before it runs.
+      wave.Reanchor();
+      resting = false;
+      SDL_UnlockAudioDevice(device);
+    }
     wave.Post(atUs, hz);
   } else {
     ++unposted;
@@ -116,6 +141,8 @@ void FlushSdlSpeaker() {
 
 void CloseSdlSpeaker() {
   if (device == 0) return;
+  if (resting) SDL_UnlockAudioDevice(device);
+  resting = false;
   SDL_CloseAudioDevice(device);
   device = 0;
   if (lateFile != nullptr) std::fclose(lateFile);

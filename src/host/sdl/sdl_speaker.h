@@ -18,6 +18,11 @@ void ToggleSdlSpeakerMute();
 void SetSdlSpeakerVoice(SpeakerVoice voice);
 // The speaker sounds hz (0: silent) from atUs on, in the host's clock.
 void SdlSpeakerTone(std::uint16_t hz, std::int64_t atUs);
+// Silent since long before nowUs (the host's real clock): the audio thread is
+// held, so that a player who only thinks costs nothing; the next tone lets it
+// go on. The sound tests' recorder (SDL's disk driver) is never held: its
+// file is their timeline.
+void RestSdlSpeakerIfSilent(std::int64_t nowUs);
 // Hands over tone changes held back while the audio thread lagged.
 void FlushSdlSpeaker();
 void CloseSdlSpeaker();

@@ -45,6 +45,13 @@ void ToneWave::Start(int sampleRate) {
   cone.Start(sampleRate);
 }
 
+void ToneWave::Reanchor() {
+  anchored = false;
+  position = 0;
+  correction = 0;
+  callbacks = 0;
+}
+
 bool ToneWave::TryPost(const Change& change) {
   const std::uint32_t w = written.load(std::memory_order_relaxed);
   if (w - taken.load(std::memory_order_acquire) >= kRingSize) return false;

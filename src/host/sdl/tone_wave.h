@@ -25,6 +25,10 @@ class ToneWave {
   // Before the audio thread runs.
   void Start(int sampleRate);
 
+  // While the audio thread is held (silent, between callbacks): the next
+  // samples are tied to the clock afresh, as at the start, the time it was
+  // held not counted.
+  void Reanchor();
   // Game thread: the speaker sounds the tone the game asks as hz (0: silent)
   // from atUs on.
   void Post(std::int64_t atUs, std::uint16_t hz);

@@ -27,15 +27,6 @@ constexpr std::int64_t kShortestSleepUs = 1'000;
 // The page must get its events and paint even while the game computes or
 // spins: it gets a turn at least this often.
 constexpr std::int64_t kLongestBusyUs = 16'000;
-// A speaker silent this long hangs no tone on a delay's precision: a delay
-// may then end a little late, as the running deadline catches up with the
-// next ones, so the page sleeps whole milliseconds, never spins, and wakes at
-// most once a slice, the short delays of the cursor's blink taken together.
-// The slice, with a millisecond of rounding and one of a timer's lateness,
-// stays within kResyncUs, so the game keeps its pace.
-constexpr std::int64_t kQuietAfterUs = 200'000;
-constexpr std::int64_t kQuietSliceUs = 20'000;
-
 std::int64_t RealNow() {
   return static_cast<std::int64_t>(emscripten_get_now() * 1000);
 }
@@ -62,6 +53,7 @@ class WebHost : public RealTimeHost {
  protected:
   std::int64_t RealNowUs() override { return RealNow(); }
   void SleepUntil(std::int64_t realUs) override;
+  void SleepQuietly(std::int64_t realUs) override;
   void TakeEvents() override { OfferControls(); }
   bool AwaitEvents(std::int64_t realUs) override;
   void PollEvents() override;
@@ -80,8 +72,6 @@ class WebHost : public RealTimeHost {
   FramePacer pacer;
   int offered = -1;
   std::int64_t lastYieldUs = 0;
-  bool sounding = false;
-  std::int64_t silentSinceUs = 0;  // the timeline's time of the last tone off
   PageControls controlsShown = PageControls::kNone;
   // A watch's last "Game complete", kept so that the watch ends on that
   // board rather than on the table of a record's blank names.
@@ -217,22 +207,11 @@ void WebHost::Yield() {
 void WebHost::SleepUntil(std::int64_t timeUs) {
   pacer.NoteDelay(RealNowUs());
   OfferControls();
-  const bool quiet = !sounding && NowUs() - silentSinceUs >= kQuietAfterUs;
   for (;;) {
     if (RealNowUs() >= timeUs) break;
     ShowIfDue(timeUs);
     const std::int64_t remaining = timeUs - RealNowUs();
-    if (quiet) {
-      const std::int64_t wakeUs = std::max(timeUs, lastYieldUs + kQuietSliceUs);
-      const int ms = static_cast<int>((wakeUs - RealNowUs() + 999) / 1000);
-      // A watch's controls wake it: Faster, Stop.
-      if (Watching()) {
-        JsWaitForEvent(ms);
-      } else {
-        JsSleep(ms);
-      }
-      lastYieldUs = RealNowUs();
-    } else if (remaining >= kShortestSleepUs) {
+    if (remaining >= kShortestSleepUs) {
       if (Watching()) {
         JsWaitForEvent(static_cast<int>(remaining / 1000));
       } else {
@@ -249,6 +228,23 @@ void WebHost::SleepUntil(std::int64_t timeUs) {
   if (RealNowUs() - lastYieldUs >= kLongestBusyUs) Yield();
 }
 
+// Nothing sounds and nothing waits to be delivered: the picture due is put,
+// then the page sleeps until the next one, or until the player does
+// something (page.wake: a key, a tap, a control, a watch's steering). The
+// looks that fell due meanwhile run when it wakes.
+void WebHost::SleepQuietly(std::int64_t timeUs) {
+  OfferControls();
+  std::int64_t now = RealNowUs();
+  if (pacer.QuietDue(now)) {
+    ShowIfDue(kNoDeadline);
+    now = RealNowUs();
+  }
+  const std::int64_t wake = std::max(timeUs, pacer.QuietWakeUs(now));
+  if (now < wake) JsWaitForEvent(static_cast<int>((wake - now + 999) / 1000));
+  lastYieldUs = RealNowUs();
+  SteerWatch();
+}
+
 // The speaker starts at the program's first sound, the screen so far shown
 // first (the driver then starts the timeline, or the watch's time, anew).
 bool WebHost::HoldForSpeaker() {
@@ -260,8 +256,6 @@ bool WebHost::HoldForSpeaker() {
 }
 
 void WebHost::PlayTone(std::uint16_t hz, std::int64_t realUs, std::int64_t timeUs) {
-  sounding = hz != 0;
-  if (!sounding) silentSinceUs = timeUs;
   JsSetTone(hz, TimerHz(hz), static_cast<double>(realUs), static_cast<double>(timeUs));
 }
 
@@ -328,6 +322,14 @@ bool WaitForPlay() {
   if (JsWaitForPlay() == 1) return true;
   PutStoredFile();
   return false;
+}
+
+bool HoldWebKey(const TranslatedKey& key) {
+  return host.HoldKey(key);
+}
+
+void HoldWebClick(int x, int y, bool byFinger) {
+  host.HoldClick(x, y, byFinger);
 }
 
 void StartProgramScreen(Watch* watch) {

@@ -4,6 +4,7 @@
 // page's scripts beside it, that talks to the browser.
 #pragma once
 
+#include "host/host_key.h"
 #include "pc/host.h"
 
 class Watch;
@@ -23,6 +24,12 @@ Host& WebHostInstance();
 // which also starts the sound: browsers allow it only after a gesture. The
 // stored table is put into its file first. True when the player chose to
 // watch the record the page opened instead.
+// The player's key or click, as the page took it now: held until the game's
+// timeline reaches it (host/real_time_host.h). False for a key that is not
+// the game's; nothing while a record is watched.
+bool HoldWebKey(const TranslatedKey& key);
+void HoldWebClick(int x, int y, bool byFinger);
+
 bool WaitForPlay();
 
 // Shows the fresh program's screen (after the records are reset) whole,

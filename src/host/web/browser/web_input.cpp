@@ -1,10 +1,10 @@
-// The page's keys, clicks and taps into the old PC's keyboard queue and mouse.
-// The page calls these as its events come; the game takes what they queued
-// when it next looks.
+// The page's keys, clicks and taps for the old PC's keyboard queue and mouse.
+// The page calls these as its events come; each is held until the game's
+// timeline reaches the moment it came (host/real_time_host.h).
 #include <emscripten.h>
 
+#include "host/web/browser/web_host.h"
 #include "host/web/web_keys.h"
-#include "pc/mouse.h"
 
 namespace {
 
@@ -28,14 +28,14 @@ EMSCRIPTEN_KEEPALIVE int WebKeyDown(unsigned modifiers) {
   const TranslatedKey key = TranslateWebKey(keyName, modifiers);
   if (key.action == KeyAction::kFullscreen) return 2;
   if (key.action == KeyAction::kNone) return 0;
-  QueueTranslatedKey(key);  // a full queue drops it, as the old keyboard did
+  HoldWebKey(key);  // a full queue drops it, as the old keyboard did
   return 1;
 }
 
 // A left click or a tap at screen pixel (x, y) of the picture; finger: a
 // tap of a finger. The mouse drops it unless the game listens.
 EMSCRIPTEN_KEEPALIVE void WebPointerDown(int x, int y, int finger) {
-  PushClick(x, y, finger != 0);
+  HoldWebClick(x, y, finger != 0);
 }
 
 }  // extern "C"
