@@ -217,3 +217,42 @@ TEST_F(ToneWaveTest, KeepsTheLatencyWhenTheDeviceClockRunsFast) {
 }
 
 }  // namespace
+
+// Held while silent (the audio thread stopped for seconds, its clock gone on),
+// then let go by a tone: the wave says when it may be held, and after it the
+// tone lands at its own time again, the latency after it, as at the start.
+TEST(ToneWaveRest, SaysWhenSilentAndTiesItsClockAfreshAfterARest) {
+  for (const SpeakerVoice voice : {SpeakerVoice::kClean, SpeakerVoice::kPc}) {
+    SCOPED_TRACE(static_cast<int>(voice));
+    ToneWave wave;
+    wave.SetVoice(voice);
+    wave.Start(kRate);
+    std::vector<std::int16_t> buffer(480);
+    std::int64_t nowUs = kStartUs;
+    const auto render = [&](int callbacks) {
+      for (int i = 0; i < callbacks; ++i, nowUs += 10'000) wave.Render(buffer.data(), 480, nowUs);
+    };
+    wave.Post(kStartUs + 5'000, 800);
+    EXPECT_FALSE(wave.Silent());  // something pending
+    render(5);
+    EXPECT_FALSE(wave.Silent());  // sounding
+    wave.Post(nowUs, 0);
+    render(60);  // the latency, and the cone's tail
+    EXPECT_TRUE(wave.Silent());
+
+    // Three seconds held; then a tone 5 ms from now.
+    nowUs += 3'000'000;
+    wave.Reanchor();
+    const std::int64_t toneUs = nowUs + 5'000;
+    wave.Post(toneUs, 1000);
+    std::vector<std::int16_t> after;
+    for (int i = 0; i < 10; ++i, nowUs += 10'000) {
+      wave.Render(buffer.data(), 480, nowUs);
+      after.insert(after.end(), buffer.begin(), buffer.end());
+    }
+    int first = 0;
+    while (first < static_cast<int>(after.size()) && after[static_cast<std::size_t>(first)] == 0)
+      ++first;
+    EXPECT_EQ(first, static_cast<int>((5'000 + ToneWave::kLatencyUs) * kRate / 1'000'000));
+  }
+}

@@ -59,9 +59,10 @@ class Host {
   virtual bool OpenWindow() = 0;
 
   // The game's timeline in microseconds, monotonic: where delays end and
-  // tones land. Never blocks. The real clock in live play; a watched record's
-  // own time; the scripted host's virtual clock, which moves only in
-  // WaitUntil and WaitForInput (docs/DEVELOPING.md: Time).
+  // tones land. Never blocks. It moves only in WaitUntil and WaitForInput, as
+  // far as the game has run: the hosts that show the game place it on their
+  // real clock (live or watching a record), the scripted host's is virtual
+  // (docs/DEVELOPING.md: Time).
   virtual std::int64_t NowUs() = 0;
 
   // Blocks until the given time (returns at once for a time already past),

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "cycle/new_game.h"
+#include "host/sdl/sdl_clock.h"
 #include "host/sdl/sdl_host.h"
 #include "pc/graphics.h"
 #include "pc/keyboard.h"
@@ -77,7 +78,7 @@ int main() {
   const double beforeMain = SecondsSinceProcessStart();
   Host& host = SdlHostInstance();
   SetHost(&host);
-  const std::int64_t mainUs = host.NowUs();
+  const std::int64_t mainUs = SdlNowUs();
   if (!NewGame()) {
     std::fprintf(stderr, "measure_host: no window (is there a display?)\n");
     return 1;
@@ -95,49 +96,49 @@ int main() {
   std::printf("start to first frame           %.3f s (%.3f s from main)\n",
               beforeMain + Seconds(firstFrameUs - mainUs), Seconds(firstFrameUs - mainUs));
 
-  std::int64_t t = host.NowUs();
+  std::int64_t t = SdlNowUs();
   for (int i = 0; i < 4000; ++i) DelayMs(1);
-  std::printf("4000 x DelayMs(1)              %.3f s\n", Seconds(host.NowUs() - t));
+  std::printf("4000 x DelayMs(1)              %.3f s\n", Seconds(SdlNowUs() - t));
 
-  t = host.NowUs();
+  t = SdlNowUs();
   for (int i = 0; i < 4000; ++i) SDL_Delay(1);
-  std::printf("4000 x SDL_Delay(1)            %.3f s\n", Seconds(host.NowUs() - t));
+  std::printf("4000 x SDL_Delay(1)            %.3f s\n", Seconds(SdlNowUs() - t));
 
   // The tune of a disc with its screen change: 110 ms of delays.
-  t = host.NowUs();
+  t = SdlNowUs();
   for (int i = 0; i < 20; ++i) PutPiece(true, 1 + i % 8, 1);
   std::printf("20 discs with tunes            %.3f s (2.200 s of delays)\n",
-              Seconds(host.NowUs() - t));
+              Seconds(SdlNowUs() - t));
 
   // Waiting for a key ("Game complete", the results table).
   TypeKeyAfter(std::chrono::milliseconds(3000));
   std::int64_t cpu = CpuUs();
-  t = host.NowUs();
+  t = SdlNowUs();
   GetKey();
-  std::int64_t wall = host.NowUs() - t;
+  std::int64_t wall = SdlNowUs() - t;
   std::printf("CPU while waiting for a key    %.2f %% of %.2f s\n", 100.0 * (CpuUs() - cpu) / wall,
               Seconds(wall));
 
   // The same polling wait with nothing to show: what the delays cost.
   cpu = CpuUs();
-  t = host.NowUs();
+  t = SdlNowUs();
   TypeKeyAfter(std::chrono::milliseconds(3000));
   while (!KeyWaiting()) {
     DelayMs(10);
     DelayMs(2);
   }
   GetKey();
-  wall = host.NowUs() - t;
+  wall = SdlNowUs() - t;
   std::printf("CPU in delays of 10 and 2 ms   %.2f %% of %.2f s\n", 100.0 * (CpuUs() - cpu) / wall,
               Seconds(wall));
 
   // The polling wait of play: the cursor outline blinks red and white.
   cpu = CpuUs();
-  t = host.NowUs();
+  t = SdlNowUs();
   TypeKeyAfter(std::chrono::milliseconds(3000));
   BlinkCursor();
   GetKey();
-  wall = host.NowUs() - t;
+  wall = SdlNowUs() - t;
   std::printf("CPU while blinking the cursor  %.2f %% of %.2f s\n", 100.0 * (CpuUs() - cpu) / wall,
               Seconds(wall));
 

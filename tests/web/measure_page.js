@@ -148,7 +148,8 @@ async function main() {
   const toFrame = [];
   const fromPlay = [];
   const warmToFrame = [];
-  let cpuLines = [];
+  // The page at rest in the last two browsers, each beside its own still canvas.
+  const cpuRuns = [];
   try {
     for (let run = 0; run < kRuns; ++run) {
       const browser = await Browser.launch();
@@ -160,7 +161,7 @@ async function main() {
         // The page again in a browser that runs already, as a player's does.
         await sleep(1000);
         warmToFrame.push((await firstFrame(browser, url)).toFrame);
-        if (run === kRuns - 1) cpuLines = await measureCpu(browser, url);
+        if (run >= kRuns - 2) cpuRuns.push(await measureCpu(browser, url));
       } finally {
         await browser.close();
       }
@@ -173,7 +174,10 @@ async function main() {
   console.log(`  Play to the first frame:        ${median(fromPlay).toFixed(0)} ms (the sound starts after it)`);
   console.log(`  navigation to the first frame:  ${median(toFrame).toFixed(0)} ms (goal: under 300 ms)`);
   console.log(`  the same in a browser already running: ${median(warmToFrame).toFixed(0)} ms`);
-  for (const line of cpuLines) console.log(line);
+  cpuRuns.forEach((lines, i) => {
+    console.log(`${lines[0]}, run ${i + 1} of ${cpuRuns.length}`);
+    for (const line of lines.slice(1)) console.log(line);
+  });
 }
 
 // The whole browser's CPU over kBlinkSeconds, in percent of a core, with the
@@ -213,8 +217,11 @@ async function measureCpu(browser, url) {
   await sleep(500);
   const blinking = await cpuOver(browser);
   // The same page hidden: another tab in front.
+  // Each state measured once it has settled: what the browser does once on
+  // hiding a page or ending its program (its background compiling and
+  // collecting) is no cost of the state.
   const {targetId} = await browser.send('Target.createTarget', {url: 'about:blank'});
-  await sleep(500);
+  await sleep(2000);
   const hiddenState = await browser.evaluate('document.visibilityState');
   const hidden = await cpuOver(browser);
   await browser.send('Target.closeTarget', {targetId});
@@ -230,17 +237,27 @@ async function measureCpu(browser, url) {
   await until(() => browser.evaluate("!document.getElementById('yes').hidden"), 20, 'the play-again question');
   await browser.key('n');
   await until(() => browser.evaluate('Module.durixPage.ended'), 20, 'the end of the program');
-  await sleep(2500);
+  await sleep(6000);
   const ended = await cpuOver(browser);
   // A still canvas of the game's size, nothing else.
   await browser.navigate('data:text/html,<body style="margin:0;background:#000"><canvas width=640 height=480></canvas>');
-  await sleep(1000);
+  // The page before it is torn down meanwhile: the still canvas alone, after.
+  await sleep(4000);
   const still = await cpuOver(browser);
+  // The still canvas hidden the same way, behind a blank tab in front: what
+  // a hidden page is measured against (the tab in front costs what it costs).
+  const blank = await browser.send('Target.createTarget', {url: 'about:blank'});
+  await sleep(2000);
+  const stillHidden = await cpuOver(browser);
+  await browser.send('Target.closeTarget', {targetId: blank.targetId});
   stillWakes = still.wakes;
   lines.push('== the page at rest (whole browser from /proc; goals: blinking 1, hidden and ended 0.3 points above the still canvas)');
   lines.push(`  a still 640 x 480 canvas:        the whole browser ${still.all.toFixed(1).padStart(5)} % of a core, main thread ${still.main.toFixed(1)} %, ${still.wakes.toFixed(0)} wakes/s`);
   show('while the cursor blinks:', blinking, still.all);
-  show(`hidden (${hiddenState}):`, hidden, still.all);
+  lines.push(`  the still canvas hidden likewise:  the whole browser ${stillHidden.all.toFixed(1).padStart(5)} % of a core, ${stillHidden.wakes.toFixed(0)} wakes/s`);
+  stillWakes = stillHidden.wakes;
+  show(`hidden (${hiddenState}), against it:`, hidden, stillHidden.all);
+  stillWakes = still.wakes;
   show('after the program ended:', ended, still.all);
   lines.push('  before the page rested: 26-37 % while the cursor blinked, 10-18 % hidden, 5-7 % ended;');
   lines.push('  before it slept through the blink: 4-8 % while the cursor blinked, about 50 wakes a second');

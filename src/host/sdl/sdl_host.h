@@ -37,8 +37,8 @@ Host& SdlHostInstance();
 // Releases the window and audio before the program ends.
 void ShutdownSdlHost();
 
-// For measuring: what showing frames has cost so far. Times in the host's
-// clock (SdlHostInstance().NowUs()).
+// For measuring: what showing frames has cost so far. Times in the real
+// clock (SdlNowUs(), host/sdl/sdl_clock.h).
 struct SdlFrameStats {
   std::int64_t firstFrameUs;  // when the first frame of the game's screen was shown; 0 before
   std::int64_t framesShown;

@@ -24,10 +24,10 @@ int sampleRate = 0;
 // number of a posted change in the game's own count is its number in the
 // ring plus these.
 std::uint32_t unposted = 0;
-// A speaker silent this long has let its cone come to rest (its tail decays
-// far below a sample's step within 2 s): holding the audio thread then cuts
-// nothing.
-constexpr std::int64_t kRestAfterUs = 2'500'000;
+// A speaker silent this long (the sound runs 50 ms behind, and the cone's tail
+// dies away within some tenths of a second) may have its audio thread held
+// once the wave says its last samples were silent: holding it cuts nothing.
+constexpr std::int64_t kRestAfterUs = 300'000;
 bool silent = true;
 std::int64_t silentSinceUs = 0;
 bool resting = false;
@@ -113,7 +113,9 @@ void SetSdlSpeakerVoice(SpeakerVoice voice) {
 }
 
 void RestSdlSpeakerIfSilent(std::int64_t nowUs) {
-  if (device == 0 || resting || !mayRest || !silent || nowUs - silentSinceUs < kRestAfterUs) return;
+  if (device == 0 || resting || !mayRest || !silent || nowUs - silentSinceUs < kRestAfterUs ||
+      !wave.Silent())
+    return;
   // Held in SDL's lock, the audio thread waits without waking until let go.
   SDL_LockAudioDevice(device);
   resting = true;

@@ -65,6 +65,7 @@ void ToneWave::Flush() {
 }
 
 void ToneWave::Post(std::int64_t atUs, std::uint16_t hz) {
+  silent.store(false, std::memory_order_release);
   Flush();
   if (!hasWaiting && TryPost({atUs, hz})) return;
   waiting = {atUs, hz};
@@ -194,4 +195,9 @@ void ToneWave::Render(std::int16_t* out, int count, std::int64_t nowUs) {
     for (; i < end; ++i) out[i] = NextSample(amplitude);
   }
   position += count;
+  silent.store(
+      increment == 0 &&
+          taken.load(std::memory_order_relaxed) == written.load(std::memory_order_acquire) &&
+          (voice != SpeakerVoice::kPc || cone.Still()),
+      std::memory_order_release);
 }

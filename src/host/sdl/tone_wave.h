@@ -25,6 +25,10 @@ class ToneWave {
   // Before the audio thread runs.
   void Start(int sampleRate);
 
+  // Any thread: the last samples rendered were silence with nothing pending
+  // (the cone's tail died away too), so that holding the audio thread cuts
+  // nothing.
+  bool Silent() const { return silent.load(std::memory_order_acquire); }
   // While the audio thread is held (silent, between callbacks): the next
   // samples are tied to the clock afresh, as at the start, the time it was
   // held not counted.
@@ -70,6 +74,7 @@ class ToneWave {
   std::atomic<std::uint32_t> taken{0};
   std::atomic<std::int16_t> level{kUsualAmplitude};
   std::atomic<SpeakerVoice> wanted{kDefaultVoice};
+  std::atomic<bool> silent{true};
 
   // Game thread only: the latest change when the ring was full. Intermediate
   // changes are lost, but the speaker still ends in the state the game set.
