@@ -178,6 +178,16 @@ void RunProgram(Host& host, const Record& record) {
   });
 }
 
+// The same, recorded as --record records a run: the record made.
+Record RecordedRun(Host& host, const Record& keys) {
+  StartRecording("test", nullptr, RecordSpan::kRun);
+  RunProgram(host, keys);
+  StopRecording();
+  Record record;
+  KeptRecord(record);
+  return record;
+}
+
 class QuietSleepTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(QuietSleepTest, SameGameAsWakingForEveryDelayAndItsRecordPlaysBack) {
@@ -186,18 +196,9 @@ TEST_P(QuietSleepTest, SameGameAsWakingForEveryDelayAndItsRecordPlaysBack) {
   for (unsigned seed = 1; seed <= 3; ++seed) {
     SCOPED_TRACE(std::string(GetParam()) + ", seed " + std::to_string(seed));
     VirtualClockHost awake(keys.inputs, seed, false);
-    Record awakeRecord;
-    StartRecording("test", nullptr, RecordSpan::kRun);
-    RunProgram(awake, keys);
-    StopRecording();
-    KeptRecord(awakeRecord);
-
+    const Record awakeRecord = RecordedRun(awake, keys);
     VirtualClockHost asleep(keys.inputs, seed, true);
-    Record asleepRecord;
-    StartRecording("test", nullptr, RecordSpan::kRun);
-    RunProgram(asleep, keys);
-    StopRecording();
-    KeptRecord(asleepRecord);
+    const Record asleepRecord = RecordedRun(asleep, keys);
 
     // The stretches were really slept through: most quiet sleeps went on
     // past their delay.
