@@ -1406,7 +1406,8 @@ async function main() {
       };
       return started.url;
     };
-    // DURIX_WEB_RUNS=states,keyboard runs only those (while working on them).
+    // DURIX_WEB_RUNS=states,keyboard runs only those (ctest's groups of runs
+    // that go side by side, or while working on them).
     const runs = [
       // Firefox first: in a fresh machine's state its audio device starts
       // (after a long run of Chromium it was seen not to start at all).
@@ -1425,6 +1426,8 @@ async function main() {
       }],
     ];
     const only = process.env.DURIX_WEB_RUNS ? process.env.DURIX_WEB_RUNS.split(',') : null;
+    const unknown = (only || []).filter((name) => !runs.some(([known]) => known === name));
+    if (unknown.length > 0) fail(`DURIX_WEB_RUNS names no run ${unknown.join(', ')}`);
     for (const [name, run] of runs) {
       if (only && !only.includes(name)) continue;
       const started = Date.now();

@@ -1,15 +1,11 @@
 #!/usr/bin/env bash
-# The browser page's test: builds the page (make web, which does nothing when
-# it is up to date) and plays it in headless Chromium (play_in_browser.js).
+# The browser page's test: plays the built page (make web; ctest's
+# web_page_build) in headless Chromium (play_in_browser.js). DURIX_WEB_RUNS
+# names the runs to play (all when unset); OUT-DIR is theirs alone.
 #
-#   play_in_browser.sh BROWSER-PLAYER SOUND-COMPARE RECORD-TRANSCRIPT
+#   play_in_browser.sh BROWSER-PLAYER SOUND-COMPARE RECORD-TRANSCRIPT OUT-DIR
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
-player="$1"
-compare="$2"
-transcript="$3"
-out="$(dirname "$player")/web-test"
-make -s -C "$root" web >"$(dirname "$player")/web-build.log" 2>&1 ||
-  { cat "$(dirname "$player")/web-build.log" >&2; echo "FAIL: make web" >&2; exit 1; }
-exec node "$here/play_in_browser.js" "$root/build/web" "$player" "$compare" "$transcript" "$out"
+[ -f "$root/build/web/index.html" ] || { echo "FAIL: no page in $root/build/web (make web)" >&2; exit 1; }
+exec node "$here/play_in_browser.js" "$root/build/web" "$1" "$2" "$3" "$4"
