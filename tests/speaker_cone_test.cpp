@@ -102,7 +102,10 @@ TEST(SpeakerCone, SineTonesPassAsTheButterworthChainSays) {
   for (int rate : {48000, 44100}) {
     for (double hz : tones) {
       SCOPED_TRACE(testing::Message() << hz << " Hz at " << rate);
-      EXPECT_NEAR(SineResponseDb(hz, rate), ConeResponseDb(hz, rate), 0.5);
+      const double heard = SineResponseDb(hz, rate);
+      EXPECT_NEAR(heard, AnalogueConeResponseDb(hz), 0.5);
+      // The design's closed form is what its sections do.
+      EXPECT_NEAR(heard, ConeResponseDb(hz, rate), 0.01);
     }
   }
   // The corners where they belong, the pass band flat, the stop bands steep.
@@ -113,11 +116,34 @@ TEST(SpeakerCone, SineTonesPassAsTheButterworthChainSays) {
     EXPECT_LT(ConeResponseDb(50, rate), -20);
     EXPECT_LT(ConeResponseDb(10000, rate), -20);
   }
-  // Below 5 kHz the transformed chain is the analogue one; above, the
-  // transform squeezes the stop band towards half the rate.
-  for (double hz : tones) {
-    if (hz <= 5000) {
-      EXPECT_NEAR(ConeResponseDb(hz, 48000), AnalogueConeResponseDb(hz), 0.5) << hz;
+}
+
+// At the other rates a device may run at, the cone is stable and follows the
+// analogue chain to its corner; above, it keeps falling, as near the analogue
+// one as the room below half the rate allows.
+TEST(SpeakerCone, EveryRateGetsASensibleCone) {
+  const struct {
+    int rate;
+    double aboveCornerDb;  // how far from the analogue chain above 4.3 kHz
+  } rates[] = {{22050, 4.0}, {32000, 1.5},  {44100, 0.3},
+               {48000, 0.2}, {88200, 0.02}, {96000, 0.02}};
+  for (const auto& r : rates) {
+    SCOPED_TRACE(r.rate);
+    for (const ConeSection& s : DesignCone(r.rate).sections) {
+      // Both poles of 1 + a1 z^-1 + a2 z^-2 inside the unit circle.
+      EXPECT_LT(std::fabs(s.a2), 1.0);
+      EXPECT_LT(std::fabs(s.a1), 1 + s.a2);
+    }
+    const double top = std::fmin(12000, 0.45 * r.rate);
+    double previous = 0;
+    for (double hz = 20; hz <= top; hz *= 1.01) {
+      const double db = ConeResponseDb(hz, r.rate);
+      EXPECT_NEAR(db, AnalogueConeResponseDb(hz), hz <= kConeLowPassHz ? 0.05 : r.aboveCornerDb)
+          << hz;
+      if (hz > 2000) {
+        EXPECT_LT(db, previous) << hz;
+      }
+      previous = db;
     }
   }
 }

@@ -93,7 +93,7 @@ std::string FindNode() {
 TEST(WebSpeaker, TheWorkletsCoefficientsAreThePrograms) {
   const std::string node = FindNode();
   if (node.empty()) GTEST_SKIP() << "no node to run the worklet's design with";
-  const std::vector<int> rates = {22050, 44100, 48000, 96000};
+  const std::vector<int> rates = {22050, 32000, 44100, 48000, 88200, 96000};
   std::istringstream lines(NodeDesign(node, rates));
   for (int rate : rates) {
     const ConeDesign design = DesignCone(rate);
@@ -102,7 +102,10 @@ TEST(WebSpeaker, TheWorkletsCoefficientsAreThePrograms) {
       ASSERT_TRUE(lines >> js[0] >> js[1] >> js[2] >> js[3] >> js[4])
           << "node's design for " << rate;
       const double cpp[5] = {s.b0, s.b1, s.b2, s.a1, s.a2};
-      for (int k = 0; k < 5; ++k) EXPECT_NEAR(js[k], cpp[k], 1e-14) << rate << " coefficient " << k;
+      // node's exp and cos may differ from the C library's in the last bit,
+      // and the low-pass's numerator, a small difference of nearly equal
+      // terms at high rates, grows that to some 1e-14.
+      for (int k = 0; k < 5; ++k) EXPECT_NEAR(js[k], cpp[k], 1e-12) << rate << " coefficient " << k;
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "host/speaker_cone.h"
 
 #include <cmath>
+#include <complex>
 
 namespace {
 
@@ -17,18 +18,59 @@ double Warp(double hz, int sampleRate) {
   return std::tan(kPi * hz / sampleRate);
 }
 
-ConeSection FirstOrder(double hz, int sampleRate, bool highPass) {
+// The high-passes by the bilinear transform, their corners prewarped: it
+// squeezes only the top of the band, where a high-pass passes everything
+// anyway, so they follow the analogue ones closely from 50 Hz up.
+ConeSection FirstOrderHighPass(double hz, int sampleRate) {
   const double k = Warp(hz, sampleRate);
   const double norm = 1 / (1 + k);
-  const double b0 = highPass ? norm : k * norm;
-  return {b0, highPass ? -b0 : b0, 0, (k - 1) * norm, 0};
+  return {norm, -norm, 0, (k - 1) * norm, 0};
 }
 
-ConeSection SecondOrder(double hz, double q, int sampleRate, bool highPass) {
+ConeSection SecondOrderHighPass(double hz, double q, int sampleRate) {
   const double k = Warp(hz, sampleRate);
   const double norm = 1 / (1 + k / q + k * k);
-  const double b0 = highPass ? norm : k * k * norm;
-  return {b0, highPass ? -2 * b0 : 2 * b0, b0, 2 * (k * k - 1) * norm, (1 - k / q + k * k) * norm};
+  return {norm, -2 * norm, norm, 2 * (k * k - 1) * norm, (1 - k / q + k * k) * norm};
+}
+
+// The low-pass cannot be carried over that way: squeezed towards half the
+// rate, a 4.3 kHz corner falls off far too steeply above it (at 12 kHz
+// 5.5 dB too low at 48 kHz, 7 at 44.1 kHz). Its poles are the analogue ones mapped by
+// z = e^(sT), and a numerator b0 + b1 z^-1 makes the magnitude the analogue
+// one at DC (1) and at the corner w0 (cornerPower, squared), after Vicanek,
+// "Matched Second Order Digital Filters" (2016). On the unit circle a
+// squared magnitude of b0 + b1 z^-1 + b2 z^-2 is B0 p0 + B1 p1 + B2 p2, with
+// p1 = sin^2(w/2), p0 = 1 - p1, p2 = 4 p0 p1, B0 = (b0 + b1 + b2)^2 (DC),
+// B1 = (b0 - b1 + b2)^2 (half the rate) and B2 = -4 b0 b2; likewise for the
+// denominator 1 + a1 z^-1 + a2 z^-2.
+ConeSection MatchedLowPass(double a1, double a2, double w0, double cornerPower) {
+  const double s = std::sin(w0 / 2);
+  const double p1 = s * s;
+  const double p0 = 1 - p1;
+  const double a0Sum = 1 + a1 + a2;
+  const double a1Sum = 1 - a1 + a2;
+  const double denominator = a0Sum * a0Sum * p0 + a1Sum * a1Sum * p1 - 16 * a2 * p0 * p1;
+  // b2 = 0, so B2 = 0: B0 for DC, B1 from the corner.
+  const double b1Power = (cornerPower * denominator - a0Sum * a0Sum * p0) / p1;
+  const double b0 = (a0Sum + std::sqrt(b1Power)) / 2;
+  return {b0, a0Sum - b0, 0, a1, a2};
+}
+
+// A first-order low-pass: its pole s = -w0, half the power at the corner.
+ConeSection FirstOrderLowPass(double hz, int sampleRate) {
+  const double w0 = 2 * kPi * hz / sampleRate;
+  return MatchedLowPass(-std::exp(-w0), 0, w0, 0.5);
+}
+
+// A second-order low-pass of quality q (q >= 1/2): its poles
+// s = w0 (-zeta +- j sqrt(1 - zeta^2)) with zeta = 1 / 2q, q^2 the power at
+// the corner.
+ConeSection SecondOrderLowPass(double hz, double q, int sampleRate) {
+  const double w0 = 2 * kPi * hz / sampleRate;
+  const double zeta = 1 / (2 * q);
+  const double radius = std::exp(-zeta * w0);
+  return MatchedLowPass(-2 * radius * std::cos(std::sqrt(1 - zeta * zeta) * w0), radius * radius,
+                        w0, q * q);
 }
 
 // A Butterworth of the given order at w (the frequency over the corner).
@@ -40,20 +82,22 @@ double ButterworthDb(double w, int order, bool highPass) {
 }  // namespace
 
 ConeDesign DesignCone(int sampleRate) {
-  return {{FirstOrder(kConeHighPassHz, sampleRate, true),
-           SecondOrder(kConeHighPassHz, kThirdOrderQ, sampleRate, true),
-           FirstOrder(kConeLowPassHz, sampleRate, false),
-           SecondOrder(kConeLowPassHz, kThirdOrderQ, sampleRate, false),
-           SecondOrder(kConeDcBlockHz, kSecondOrderQ, sampleRate, true)}};
+  return {{FirstOrderHighPass(kConeHighPassHz, sampleRate),
+           SecondOrderHighPass(kConeHighPassHz, kThirdOrderQ, sampleRate),
+           FirstOrderLowPass(kConeLowPassHz, sampleRate),
+           SecondOrderLowPass(kConeLowPassHz, kThirdOrderQ, sampleRate),
+           SecondOrderHighPass(kConeDcBlockHz, kSecondOrderQ, sampleRate)}};
 }
 
-// The bilinear transform maps the analogue frequency tan(pi f / rate) to f,
-// so the digital chain's response is the analogue one at warped frequencies.
+// The sections' own response: the product of their H(e^jw).
 double ConeResponseDb(double hz, int sampleRate) {
-  const double w = Warp(hz, sampleRate);
-  return ButterworthDb(w / Warp(kConeHighPassHz, sampleRate), 3, true) +
-         ButterworthDb(w / Warp(kConeLowPassHz, sampleRate), 3, false) +
-         ButterworthDb(w / Warp(kConeDcBlockHz, sampleRate), 2, true);
+  const std::complex<double> z1 = std::polar(1.0, -2 * kPi * hz / sampleRate);
+  const std::complex<double> z2 = z1 * z1;
+  std::complex<double> h = 1;
+  for (const ConeSection& s : DesignCone(sampleRate).sections) {
+    h *= (s.b0 + s.b1 * z1 + s.b2 * z2) / (1.0 + s.a1 * z1 + s.a2 * z2);
+  }
+  return 20 * std::log10(std::abs(h));
 }
 
 double AnalogueConeResponseDb(double hz) {

@@ -24,35 +24,63 @@ function polyBlep(t, dt) {
 
 // The cone of the old PC's speaker, as host/speaker_cone.cpp designs it (a
 // test holds the two equal): third-order Butterworth high-pass and low-pass,
-// a second-order one against a standing offset, each carried over by the
-// bilinear transform with its corner prewarped for the device's rate.
+// a second-order high-pass against a standing offset. The high-passes are
+// carried over by the bilinear transform with their corners prewarped for the
+// device's rate; the low-pass has its poles mapped by z = e^(sT) and a
+// numerator that keeps the analogue magnitude at DC and at the corner
+// (Vicanek's matched filters), so it does not fall off too steeply towards
+// half the rate.
 const kConeHighPassHz = 120;
 const kConeLowPassHz = 4300;
 const kConeDcBlockHz = 20;
+// The disc tunes as loud through the cone as in the clean voice (their
+// A-weighted levels agree at 48 kHz), as host/speaker_cone.h says.
 const kConeGain = 2.28;
 const kVoicePc = 0;
 const kVoiceClean = 1;
 
-function coneSection(hz, q, rate, highPass) {
+// A high-pass by the bilinear transform (q 0: first order).
+function coneHighPass(hz, q, rate) {
   const k = Math.tan((Math.PI * hz) / rate);
   if (q === 0) {
     const norm = 1 / (1 + k);
-    const b0 = highPass ? norm : k * norm;
-    return [b0, highPass ? -b0 : b0, 0, (k - 1) * norm, 0];
+    return [norm, -norm, 0, (k - 1) * norm, 0];
   }
   const norm = 1 / (1 + k / q + k * k);
-  const b0 = highPass ? norm : k * k * norm;
-  return [b0, highPass ? -2 * b0 : 2 * b0, b0, 2 * (k * k - 1) * norm, (1 - k / q + k * k) * norm];
+  return [norm, -2 * norm, norm, 2 * (k * k - 1) * norm, (1 - k / q + k * k) * norm];
+}
+
+// The numerator b0 + b1 z^-1 for the poles 1 + a1 z^-1 + a2 z^-2 that gives
+// the magnitude 1 at DC and cornerPower (squared) at the corner w0.
+function matchedLowPass(a1, a2, w0, cornerPower) {
+  const s = Math.sin(w0 / 2);
+  const p1 = s * s;
+  const p0 = 1 - p1;
+  const a0Sum = 1 + a1 + a2;
+  const a1Sum = 1 - a1 + a2;
+  const denominator = a0Sum * a0Sum * p0 + a1Sum * a1Sum * p1 - 16 * a2 * p0 * p1;
+  const b1Power = (cornerPower * denominator - a0Sum * a0Sum * p0) / p1;
+  const b0 = (a0Sum + Math.sqrt(b1Power)) / 2;
+  return [b0, a0Sum - b0, 0, a1, a2];
+}
+
+// A low-pass with matched poles (q 0: first order).
+function coneLowPass(hz, q, rate) {
+  const w0 = (2 * Math.PI * hz) / rate;
+  if (q === 0) return matchedLowPass(-Math.exp(-w0), 0, w0, 0.5);
+  const zeta = 1 / (2 * q);
+  const radius = Math.exp(-zeta * w0);
+  return matchedLowPass(-2 * radius * Math.cos(Math.sqrt(1 - zeta * zeta) * w0), radius * radius, w0, q * q);
 }
 
 // The sections [b0, b1, b2, a1, a2] for rate, in the desktop's order.
 function designCone(rate) {
   return [
-    coneSection(kConeHighPassHz, 0, rate, true),
-    coneSection(kConeHighPassHz, 1.0, rate, true),
-    coneSection(kConeLowPassHz, 0, rate, false),
-    coneSection(kConeLowPassHz, 1.0, rate, false),
-    coneSection(kConeDcBlockHz, 0.70710678118654752440, rate, true),
+    coneHighPass(kConeHighPassHz, 0, rate),
+    coneHighPass(kConeHighPassHz, 1.0, rate),
+    coneLowPass(kConeLowPassHz, 0, rate),
+    coneLowPass(kConeLowPassHz, 1.0, rate),
+    coneHighPass(kConeDcBlockHz, 0.70710678118654752440, rate),
   ];
 }
 
