@@ -12,7 +12,8 @@ DEPS := game
 # (scripts/source-date says what stands in without git).
 SOURCE_DATE = epoch=$$(bash $(CURDIR)/scripts/source-date) && export SOURCE_DATE_EPOCH=$$epoch
 
-.PHONY: all deps run install uninstall deb dist source-package test test-release test-sanitize test-fuzz bench format clean
+.PHONY: all deps run install uninstall deb dist source-package test test-release test-release-build \
+  test-release-run test-beside test-sanitize test-fuzz bench format clean
 
 # A fresh build folder builds the game alone; one that make test made keeps
 # its tests.
@@ -98,13 +99,30 @@ source-package: deps dist
 	tar -xzf build/durix-*.tar.gz -C build/source-package
 	$(SOURCE_DATE) && cd build/source-package/durix-* && dpkg-buildpackage -S -us -uc -d
 
+# The optimised build and the page first. Then its tests, which mostly wait
+# on real time (whole games played in a window and in a browser), side by
+# side with the sanitizer's and the fuzzers' builds and runs; those at a lower
+# priority, so that the timed tests have the processors when they want them.
+# Each part's output comes whole when it ends (-O). The optimised tests run
+# more at once than there are processors, for the same reason.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 2 )))
 test: DEPS += tests window package deb web fuzz
-test: deps test-release test-sanitize test-fuzz
+test: deps
+	@$(MAKE) --no-print-directory test-release-build
+	@$(MAKE) --no-print-directory -O -j 2 test-release-run test-beside
 
-test-release:
+test-release: test-release-build
+	@$(MAKE) --no-print-directory test-release-run
+
+test-release-build:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DDURIX_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-release-run:
+	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
+
+test-beside:
+	@nice -n 10 $(MAKE) --no-print-directory test-sanitize test-fuzz
 
 test-sanitize:
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDURIX_SANITIZE=ON -DDURIX_TESTS=ON
@@ -158,7 +176,7 @@ web-run: web
 	node scripts/serve-web $(WEB_OUT) $(WEB_PORT)
 
 # The page's test plays the built page.
-test-release: web
+test-release-build: web
 
 # Figures of the page: size, first frame, CPU while the cursor blinks.
 .PHONY: bench-web
