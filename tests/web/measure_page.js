@@ -186,6 +186,8 @@ async function cpuOver(browser) {
   const metrics = async () => Object.fromEntries(
     (await browser.page('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
   await browser.page('Performance.enable');
+  const shown = () => browser.evaluate('typeof Module != "undefined" && Module.durixPage ? Module.durixPage.framesShown : 0');
+  const shownBefore = await shown();
   const before = await metrics();
   const cpuBefore = treeCpuSeconds(browser.process.pid);
   const wakesBefore = treeWakes(browser.process.pid);
@@ -193,7 +195,9 @@ async function cpuOver(browser) {
   await sleep(kBlinkSeconds * 1000);
   const after = await metrics();
   const seconds = (Date.now() - start) / 1000;
+  const pictures = ((await shown()) - shownBefore) / seconds;
   return {
+    pictures,
     all: (100 * (treeCpuSeconds(browser.process.pid) - cpuBefore)) / seconds,
     wakes: (treeWakes(browser.process.pid) - wakesBefore) / seconds,
     main: (100 * (after.TaskDuration - before.TaskDuration)) / seconds,
@@ -216,6 +220,10 @@ async function measureCpu(browser, url) {
     'the speaker at rest after the opening');
   await sleep(500);
   const blinking = await cpuOver(browser);
+  const screen = await browser.evaluate(`(() => { const c = document.getElementById('screen');
+    return {width: c.width, height: c.height, style: c.style.cssText}; })()`);
+  // What the same changes cost the browser without the game: a bare canvas
+  // whose cursor-sized corner changes as often as the page's picture did.
   // The same page hidden: another tab in front.
   // Each state measured once it has settled: what the browser does once on
   // hiding a page or ending its program (its background compiling and
@@ -239,6 +247,13 @@ async function measureCpu(browser, url) {
   await until(() => browser.evaluate('Module.durixPage.ended'), 20, 'the end of the program');
   await sleep(6000);
   const ended = await cpuOver(browser);
+  const bareMs = Math.max(1, Math.round(1000 / Math.max(0.1, blinking.pictures)));
+  await browser.navigate('data:text/html,' + encodeURIComponent('<body style="margin:0;background:#000">' +
+    `<canvas width=${screen.width} height=${screen.height} style="position:absolute;${screen.style}"></canvas>` +
+    '<script>const c = document.querySelector("canvas").getContext("2d", {alpha: false, desynchronized: true}); let n = 0;' +
+    `const f = ${screen.width / 640}; setInterval(() => { c.fillStyle = ++n % 2 ? "#f00" : "#fff"; c.fillRect(200 * f, 100 * f, 42 * f, 32 * f); }, ${bareMs});</script>`));
+  await sleep(3000);
+  const bare = await cpuOver(browser);
   // A still canvas of the game's size, nothing else.
   await browser.navigate('data:text/html,<body style="margin:0;background:#000"><canvas width=640 height=480></canvas>');
   // The page before it is torn down meanwhile: the still canvas alone, after.
@@ -254,6 +269,8 @@ async function measureCpu(browser, url) {
   lines.push('== the page at rest (whole browser from /proc; goals: blinking 1, hidden and ended 0.3 points above the still canvas)');
   lines.push(`  a still 640 x 480 canvas:        the whole browser ${still.all.toFixed(1).padStart(5)} % of a core, main thread ${still.main.toFixed(1)} %, ${still.wakes.toFixed(0)} wakes/s`);
   show('while the cursor blinks:', blinking, still.all);
+  lines.push(`    its ${blinking.pictures.toFixed(1)} changed pictures a second on a bare canvas: the whole browser ${bare.all.toFixed(1).padStart(5)} % ` +
+    `(${(bare.all - still.all).toFixed(1)} above the still canvas): the game itself ${(blinking.all - bare.all).toFixed(1)} points above its pictures' own cost`);
   lines.push(`  the still canvas hidden likewise:  the whole browser ${stillHidden.all.toFixed(1).padStart(5)} % of a core, ${stillHidden.wakes.toFixed(0)} wakes/s`);
   stillWakes = stillHidden.wakes;
   show(`hidden (${hiddenState}), against it:`, hidden, stillHidden.all);
