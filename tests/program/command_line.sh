@@ -192,8 +192,14 @@ rm pipe
 printf '# Durix record of my thoughts\nsecret\n' >notes.txt
 aim notes.txt "is there and is not a record"
 rm notes.txt
-# Another durix recording into it (flock holds the file as the program would).
-flock old.txt sleep 30 &
+# Another durix recording into it (a lock held on the file as the program
+# holds it). The holder is the sleep itself, so that killing it lets go at
+# once: a sleep left behind would keep the test's output open for its 30 s.
+(
+  exec 9>>old.txt
+  flock 9
+  exec sleep 30
+) &
 locker=$!
 for _ in $(seq 50); do ! flock -n old.txt true 2>/dev/null && break; sleep 0.1; done
 aim old.txt "is being written by another durix"
