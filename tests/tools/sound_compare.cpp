@@ -547,8 +547,27 @@ std::size_t FindAlignedTune(const std::vector<std::int16_t>& recorded, std::size
   std::size_t best = SIZE_MAX;
   correlation = 0;
   double closestCorrelation = -1;
+  // The tune's start looked for at every place: its energy once, the
+  // recording's over the same length sliding along, so that each place costs
+  // one product a sample. Whole numbers, so the sums are exact (the same as
+  // Correlation's) and the compiler may add them in any order, in parallel.
+  const std::int16_t* tuneStart = model.data() + tune.begin;
+  std::int64_t mm = 0, rr = 0;
+  for (std::size_t k = 0; k < start; ++k) mm += std::int32_t{tuneStart[k]} * tuneStart[k];
+  for (std::size_t k = 0; from < limit && k < start; ++k)
+    rr += std::int32_t{recorded[from + k]} * recorded[from + k];
   for (std::size_t at = from; at < limit; ++at) {
-    if (Correlation(recorded, at, model, tune.begin, start) < kTuneStartCorrelation) continue;
+    if (at > from) {
+      const std::int32_t gone = recorded[at - 1], come = recorded[at + start - 1];
+      rr += come * come - gone * gone;
+    }
+    const std::int16_t* here = recorded.data() + at;
+    std::int64_t rm = 0;
+    for (std::size_t k = 0; k < start; ++k) rm += std::int32_t{here[k]} * tuneStart[k];
+    if (rr <= 0 || mm <= 0 ||
+        static_cast<double>(rm) / std::sqrt(static_cast<double>(rr) * static_cast<double>(mm)) <
+            kTuneStartCorrelation)
+      continue;
     double level = 0;
     const double c = Correlation(recorded, at, model, tune.begin, length, &level);
     if (closest != nullptr && c > closestCorrelation) {
