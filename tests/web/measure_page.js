@@ -180,6 +180,24 @@ async function main() {
   });
 }
 
+// Waits until the whole browser's CPU is steady (two seconds in a row within
+// a quarter of a point of each other), at least minMs and at most 20 s: what
+// the browser does once after a change of state (its background compiling and
+// collecting) is no cost of the state; a state that costs steadily is
+// measured as it is.
+async function settle(browser, minMs) {
+  await sleep(minMs);
+  const end = Date.now() + 20000;
+  let last = -1;
+  for (;;) {
+    const before = treeCpuSeconds(browser.process.pid);
+    await sleep(1000);
+    const share = 100 * (treeCpuSeconds(browser.process.pid) - before);
+    if ((last >= 0 && Math.abs(share - last) <= 0.25) || Date.now() > end) return;
+    last = share;
+  }
+}
+
 // The whole browser's CPU over kBlinkSeconds, in percent of a core, with the
 // page's main thread's busy share and its frames.
 async function cpuOver(browser) {
@@ -218,18 +236,16 @@ async function measureCpu(browser, url) {
   // speaker at rest after its silent seconds: the player thinks.
   await until(() => browser.evaluate('Module.durixPage.audio !== null && Module.durixPage.audio.resting'), 30,
     'the speaker at rest after the opening');
-  await sleep(500);
+  await settle(browser, 500);
   const blinking = await cpuOver(browser);
   const screen = await browser.evaluate(`(() => { const c = document.getElementById('screen');
     return {width: c.width, height: c.height, style: c.style.cssText}; })()`);
   // What the same changes cost the browser without the game: a bare canvas
   // whose cursor-sized corner changes as often as the page's picture did.
   // The same page hidden: another tab in front.
-  // Each state measured once it has settled: what the browser does once on
-  // hiding a page or ending its program (its background compiling and
-  // collecting) is no cost of the state.
+  // Each state measured once it has settled (settle).
   const {targetId} = await browser.send('Target.createTarget', {url: 'about:blank'});
-  await sleep(2000);
+  await settle(browser, 2000);
   const hiddenState = await browser.evaluate('document.visibilityState');
   const hidden = await cpuOver(browser);
   await browser.send('Target.closeTarget', {targetId});
@@ -245,24 +261,24 @@ async function measureCpu(browser, url) {
   await until(() => browser.evaluate("!document.getElementById('yes').hidden"), 20, 'the play-again question');
   await browser.key('n');
   await until(() => browser.evaluate('Module.durixPage.ended'), 20, 'the end of the program');
-  await sleep(6000);
+  await settle(browser, 6000);
   const ended = await cpuOver(browser);
   const bareMs = Math.max(1, Math.round(1000 / Math.max(0.1, blinking.pictures)));
   await browser.navigate('data:text/html,' + encodeURIComponent('<body style="margin:0;background:#000">' +
     `<canvas width=${screen.width} height=${screen.height} style="position:absolute;${screen.style}"></canvas>` +
     '<script>const c = document.querySelector("canvas").getContext("2d", {alpha: false, desynchronized: true}); let n = 0;' +
     `const f = ${screen.width / 640}; setInterval(() => { c.fillStyle = ++n % 2 ? "#f00" : "#fff"; c.fillRect(200 * f, 100 * f, 42 * f, 32 * f); }, ${bareMs});</script>`));
-  await sleep(3000);
+  await settle(browser, 3000);
   const bare = await cpuOver(browser);
   // A still canvas of the game's size, nothing else.
   await browser.navigate('data:text/html,<body style="margin:0;background:#000"><canvas width=640 height=480></canvas>');
   // The page before it is torn down meanwhile: the still canvas alone, after.
-  await sleep(4000);
+  await settle(browser, 4000);
   const still = await cpuOver(browser);
   // The still canvas hidden the same way, behind a blank tab in front: what
   // a hidden page is measured against (the tab in front costs what it costs).
   const blank = await browser.send('Target.createTarget', {url: 'about:blank'});
-  await sleep(2000);
+  await settle(browser, 2000);
   const stillHidden = await cpuOver(browser);
   await browser.send('Target.closeTarget', {targetId: blank.targetId});
   stillWakes = still.wakes;
