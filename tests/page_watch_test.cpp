@@ -126,19 +126,19 @@ TEST(WatchResume, KeepsTheGamesTimeAndThePaceAcrossAHold) {
     for (int i = 0; i < c.faster; ++i) watch.Faster(1'000'000);
     const int pace = watch.Pace();
     watch.DelayEnded(200'000);
-    const std::int64_t due = watch.RealAt(200'000);
+    const std::int64_t due = watch.Clock().RealAt(200'000);
     EXPECT_EQ(due, 1'000'000 + 200'000 / pace);
     // The same hold through the usual catching up: a short one is no reason
     // to start anew, and the game would hurry through the time it lost.
     Watch caught = watch;
-    caught.CatchUp(due + c.holdUs);
-    watch.Resume(due + c.holdUs);
-    EXPECT_EQ(watch.NowUs(), 200'000) << c.holdUs;
+    caught.Clock().CatchUp(due + c.holdUs);
+    watch.Clock().Resume(due + c.holdUs);
+    EXPECT_EQ(watch.Clock().NowUs(), 200'000) << c.holdUs;
     EXPECT_EQ(watch.Pace(), pace);
-    EXPECT_EQ(watch.RealAt(200'000), due + c.holdUs) << c.holdUs;
-    EXPECT_EQ(watch.RealAt(300'000), due + c.holdUs + 100'000 / pace) << c.holdUs;
+    EXPECT_EQ(watch.Clock().RealAt(200'000), due + c.holdUs) << c.holdUs;
+    EXPECT_EQ(watch.Clock().RealAt(300'000), due + c.holdUs + 100'000 / pace) << c.holdUs;
     if (c.holdUs < kResyncUs) {
-      EXPECT_LT(caught.RealAt(300'000), watch.RealAt(300'000)) << c.holdUs;
+      EXPECT_LT(caught.Clock().RealAt(300'000), watch.Clock().RealAt(300'000)) << c.holdUs;
     }
   }
 }

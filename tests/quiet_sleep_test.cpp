@@ -223,12 +223,7 @@ TEST_P(QuietSleepTest, SameGameAsWakingForEveryDelayAndItsRecordPlaysBack) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Replays, QuietSleepTest,
-                         ::testing::Values("normal_game.keys", "mouse_game.keys",
-                                           "passes_game.keys", "forfeit.keys"),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           return name.substr(0, name.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(Replays, QuietSleepTest, ::testing::ValuesIn(kTimedReplays),
+                         [](const auto& info) { return TimedReplayName(info.param); });
 
 }  // namespace

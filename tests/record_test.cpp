@@ -74,13 +74,8 @@ TEST_P(RecordedRunTest, PlaysBackToTheSameBoardsTunesAndEnd) {
   EXPECT_TRUE(anotherGame) << GetParam();
 }
 
-INSTANTIATE_TEST_SUITE_P(Replays, RecordedRunTest,
-                         ::testing::Values("normal_game.keys", "mouse_game.keys",
-                                           "passes_game.keys", "forfeit.keys"),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           return name.substr(0, name.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(Replays, RecordedRunTest, ::testing::ValuesIn(kTimedReplays),
+                         [](const auto& info) { return TimedReplayName(info.param); });
 
 TEST(RecordedRun, KeepsTheTablesScoresAndNoName) {
   Record keys;
@@ -623,17 +618,17 @@ TEST(RecordLink, EveryKindAndLargeValuesRoundTrip) {
 TEST(Watch, ShowsTheGamesTimeAtItsPaceAndDoublesWithoutAJump) {
   Watch watch;
   watch.Start(1'000'000);
-  EXPECT_EQ(watch.RealAt(0), 1'000'000);
-  EXPECT_EQ(watch.RealAt(500'000), 1'500'000);
+  EXPECT_EQ(watch.Clock().RealAt(0), 1'000'000);
+  EXPECT_EQ(watch.Clock().RealAt(500'000), 1'500'000);
   // Doubled when 200 ms of the game have been shown: from there twice as fast.
   watch.Faster(1'200'000);
   EXPECT_EQ(watch.Pace(), 2);
-  EXPECT_EQ(watch.RealAt(200'000), 1'200'000);
-  EXPECT_EQ(watch.RealAt(600'000), 1'400'000);
+  EXPECT_EQ(watch.Clock().RealAt(200'000), 1'200'000);
+  EXPECT_EQ(watch.Clock().RealAt(600'000), 1'400'000);
   for (int pace : {4, 8, 16, 1}) {
     watch.Faster(1'400'000);
     EXPECT_EQ(watch.Pace(), pace);
-    EXPECT_EQ(watch.RealAt(600'000), 1'400'000) << pace;
+    EXPECT_EQ(watch.Clock().RealAt(600'000), 1'400'000) << pace;
   }
 }
 
@@ -642,12 +637,12 @@ TEST(Watch, AGameThatFellBehindIsCaughtUpNotRushed) {
   watch.Start(0);
   watch.DelayEnded(100'000);
   // 20 ms late: within what the game's own timeline catches up by itself.
-  watch.CatchUp(120'000);
-  EXPECT_EQ(watch.RealAt(100'000), 100'000);
+  watch.Clock().CatchUp(120'000);
+  EXPECT_EQ(watch.Clock().RealAt(100'000), 100'000);
   // 300 ms late (a slow turn of the computer's): from now on, not squeezed.
-  watch.CatchUp(400'000);
-  EXPECT_EQ(watch.RealAt(100'000), 400'000);
-  EXPECT_EQ(watch.RealAt(110'000), 410'000);
+  watch.Clock().CatchUp(400'000);
+  EXPECT_EQ(watch.Clock().RealAt(100'000), 400'000);
+  EXPECT_EQ(watch.Clock().RealAt(110'000), 410'000);
 }
 
 // --- The files of --record and --replay --------------------------------------------------

@@ -406,3 +406,8 @@ std::string PlayOf(const std::string& transcript) {
   }
   return play;
 }
+
+std::string TimedReplayName(const char* file) {
+  const std::string name = file;
+  return name.substr(0, name.find('.'));
+}

@@ -61,3 +61,10 @@ std::string RunRecorded(const Record& keys, const std::filesystem::path& fixture
 // host's clock differs from the game's): the boards, discs, messages, tunes
 // and the clicks the game kept, up to the console at the end.
 std::string PlayOf(const std::string& transcript);
+
+// The recorded games that the real-time driver's tests play through with a
+// real host's timing, and the name of each in their test lists (the file's
+// name without ".keys").
+inline constexpr const char* kTimedReplays[] = {"normal_game.keys", "mouse_game.keys",
+                                                "passes_game.keys", "forfeit.keys"};
+std::string TimedReplayName(const char* file);

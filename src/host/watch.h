@@ -17,14 +17,9 @@ class Watch {
   const InputScript& Script() const { return script; }
 
   // The game's time (the host's NowUs while watching), shown at the
-  // record's pace on the real clock (paced_clock.h).
+  // record's pace on the real clock (paced_clock.h): caught up when the game
+  // fell behind, resumed after a hold-up (the page waiting for its speaker).
   PacedClock& Clock() { return clock; }
-  std::int64_t NowUs() const { return clock.NowUs(); }
-  std::int64_t RealAt(std::int64_t gameUs) const { return clock.RealAt(gameUs); }
-  void CatchUp(std::int64_t realNowUs) { clock.CatchUp(realNowUs); }
-  // The watch was held up (the page waiting for its speaker to start): the
-  // game's time shown stays where it stood and goes on from realNowUs.
-  void Resume(std::int64_t realNowUs) { clock.Resume(realNowUs); }
 
   // A delay has come to its end: the game's time moves there and the input
   // due by then goes to the game.
@@ -42,7 +37,6 @@ class Watch {
   void Faster(std::int64_t realNowUs) { clock.Faster(realNowUs); }
   int Pace() const { return clock.Pace(); }
 
-  static constexpr int kFastestPace = PacedClock::kFastestPace;
   // A record that ends while the game plays on is over after this long.
   static constexpr std::int64_t kIdleEndUs = 1'000'000;
   // Longer, for a record that ends where a game's last moves are still to be

@@ -1161,12 +1161,13 @@ int main(int argc, char** argv) {
   std::vector<LateChange> late;
   if (!ReadLate(recording, tones, late)) return 2;
   if (voice == SpeakerVoice::kPc) {
+    // Asked again and again while a run records: no model needed for it.
+    if (complete && !tunes) return Complete(samples, ExpectedSegments(tones, rate), rate) ? 0 : 1;
     // The old PC's voice: every disc's tune, matched against the model's.
     const ModelRenderings model = RenderedModel(tones, rate);
     const std::vector<ModelTune> modelTunes = ModelTunes(tones, rate, model.Main().size());
-    if (complete && tunes)
+    if (complete)
       return FindModelTunes(samples, model, modelTunes, rate, late, 0, true, false) ? 0 : 1;
-    if (complete) return Complete(samples, ExpectedSegments(tones, rate), rate) ? 0 : 1;
     return FindModelTunes(samples, model, modelTunes, rate, late) ? 0 : 1;
   }
   const std::vector<Segment> expected = ExpectedSegments(tones, rate);

@@ -20,16 +20,16 @@ struct WebHostSettings {
 void ConfigureWebHost(const WebHostSettings& settings);
 Host& WebHostInstance();
 
-// Waits (the page lives on) until the player presses the page's Play button,
-// which also starts the sound: browsers allow it only after a gesture. The
-// stored table is put into its file first. True when the player chose to
-// watch the record the page opened instead.
 // The player's key or click, as the page took it now: held until the game's
 // timeline reaches it (host/real_time_host.h). False for a key that is not
 // the game's; nothing while a record is watched.
 bool HoldWebKey(const TranslatedKey& key);
 void HoldWebClick(int x, int y, bool byFinger);
 
+// Waits (the page lives on) until the player presses the page's Play button,
+// which also starts the sound: browsers allow it only after a gesture. The
+// stored table is put into its file first. True when the player chose to
+// watch the record the page opened instead.
 bool WaitForPlay();
 
 // Shows the fresh program's screen (after the records are reset) whole,
