@@ -106,7 +106,7 @@ source-package: deps dist
 # Each part's output comes whole when it ends (-O). The optimised tests run
 # more at once than there are processors, for the same reason.
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) + 2 )))
-test: DEPS += tests window package deb web fuzz
+test: DEPS += tests window package deb web sanitize fuzz
 test: deps
 	@$(MAKE) --no-print-directory test-release-build
 	@$(MAKE) --no-print-directory -O -j 2 test-release-run test-beside
@@ -124,8 +124,13 @@ test-release-run:
 test-beside:
 	@nice -n 10 $(MAKE) --no-print-directory test-sanitize test-fuzz
 
-test-sanitize:
-	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDURIX_SANITIZE=ON -DDURIX_TESTS=ON
+# With clang, which builds the sanitized tests in half the time gcc takes.
+SAN_CXX ?= clang++-14
+SAN_CC  ?= clang-14
+test-sanitize: DEPS += sanitize
+test-sanitize: deps
+	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDURIX_SANITIZE=ON -DDURIX_TESTS=ON \
+	  -DDURIX_BENCH=OFF -DCMAKE_CXX_COMPILER=$(SAN_CXX) -DCMAKE_C_COMPILER=$(SAN_CC)
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'window|package'
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/scripted/scripted_host.h"
+#include "host/sdl/tone_wave.h"
 #include "pc/speaker.h"
 #include "speaker_sound.h"
 

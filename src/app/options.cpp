@@ -14,8 +14,6 @@
 
 namespace {
 
-static_assert(Options{}.volumePercent == kDefaultVolumePercent);
-
 constexpr std::string_view kSeeHelp = " (see 'durix --help')";
 
 // Where the text of --help starts beside an option.

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/sdl/sdl_speaker.h"
 #include "host/sdl/sdl_window.h"
 #include "host/speaker_cone.h"
 
@@ -25,7 +26,7 @@ struct Options {
   bool fullscreen = false;
   int scale = 0;  // 0: as the game always started
   bool mute = false;
-  int volumePercent = 50;
+  int volumePercent = kDefaultVolumePercent;
   // --speaker: the old PC's voice, or clean (a plain square wave).
   SpeakerVoice speaker = kDefaultVoice;
   std::string resultsFile;  // empty: DURIX.RES in the current directory

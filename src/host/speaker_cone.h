@@ -28,7 +28,7 @@ constexpr double kConeDcBlockHz = 20;
 // positions) is this many times the clean wave's height, so that the disc
 // tunes sound as loud through it as the clean ones do: every disc's tune
 // rendered at 48 kHz in both voices, their A-weighted levels measured as
-// tests/speaker_cone_test.cpp does (AWeightedDb, tests/speaker_sound.h), and
+// tests/speaker_cone_test.cpp does (AWeightedDb, tests/speaker_sound.cpp), and
 // the gain that makes them equal (2.2775 for this cone) kept to two decimals.
 constexpr double kConeGain = 2.28;
 

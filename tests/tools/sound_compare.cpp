@@ -501,20 +501,33 @@ std::vector<ModelTune> ModelTunes(const std::vector<ToneChange>& tones, int rate
   return tunes;
 }
 
+// The sum of a[k] b[k] for k below n. Its callers keep both runs inside
+// their vectors, and no sum of a few seconds' products of two samples comes
+// near 2^63. The sanitizers' checks of every load and every addition would
+// keep the compiler from vectorising the sum, where the sound comparison's
+// searches spend most of their time, so they check nothing here.
+__attribute__((no_sanitize("address", "undefined"))) std::int64_t SampleProducts(
+    const std::int16_t* a, const std::int16_t* b, std::size_t n) {
+  std::int64_t sum = 0;
+  for (std::size_t k = 0; k < n; ++k) sum += std::int32_t{a[k]} * b[k];
+  return sum;
+}
+
 // Correlation of a stretch of the recording at `at` with the model's.
 double Correlation(const std::vector<std::int16_t>& recorded, std::size_t at,
                    const std::vector<std::int16_t>& model, std::size_t begin, std::size_t length,
                    double* levelDb = nullptr) {
-  double rm = 0, rr = 0, mm = 0;
-  for (std::size_t k = 0; k < length; ++k) {
-    const double r = recorded[at + k];
-    const double m = model[begin + k];
-    rm += r * m;
-    rr += r * r;
-    mm += m * m;
-  }
-  if (levelDb != nullptr) *levelDb = rr > 0 && mm > 0 ? 10 * std::log10(rr / mm) : -999;
-  return rr > 0 && mm > 0 ? rm / std::sqrt(rr * mm) : 0;
+  if (levelDb != nullptr) *levelDb = -999;
+  if (at + length > recorded.size() || begin + length > model.size()) return 0;
+  // Whole numbers, exact: a tune's sums stay far below 2^53.
+  const std::int16_t* r = recorded.data() + at;
+  const std::int16_t* m = model.data() + begin;
+  const double rm = static_cast<double>(SampleProducts(r, m, length));
+  const double rr = static_cast<double>(SampleProducts(r, r, length));
+  const double mm = static_cast<double>(SampleProducts(m, m, length));
+  if (rr <= 0 || mm <= 0) return 0;
+  if (levelDb != nullptr) *levelDb = 10 * std::log10(rr / mm);
+  return rm / std::sqrt(rr * mm);
 }
 
 // The model's rendering at every alignment of a device's samples on the
@@ -532,6 +545,7 @@ struct ModelRenderings {
   const std::vector<std::int16_t>& Main() const { return aligned.front(); }
 };
 
+
 // Where the tune lies in the recording at or after `from` and before `limit`
 // (its start) when rendered at one alignment, or SIZE_MAX.
 // closest: where it looked most like the tune, found or not (SIZE_MAX: nowhere).
@@ -542,7 +556,7 @@ std::size_t FindAlignedTune(const std::vector<std::int16_t>& recorded, std::size
   const std::size_t length = tune.end - tune.begin;
   const std::size_t start = static_cast<std::size_t>(kTuneStartMs * rate / 1000);
   if (closest != nullptr) *closest = SIZE_MAX;
-  if (recorded.size() < length || model.size() < tune.end) return SIZE_MAX;
+  if (recorded.size() < length || model.size() < tune.end || start > length) return SIZE_MAX;
   limit = std::min(limit, recorded.size() - length + 1);
   std::size_t best = SIZE_MAX;
   correlation = 0;
@@ -561,9 +575,8 @@ std::size_t FindAlignedTune(const std::vector<std::int16_t>& recorded, std::size
       const std::int32_t gone = recorded[at - 1], come = recorded[at + start - 1];
       rr += come * come - gone * gone;
     }
-    const std::int16_t* here = recorded.data() + at;
-    std::int64_t rm = 0;
-    for (std::size_t k = 0; k < start; ++k) rm += std::int32_t{here[k]} * tuneStart[k];
+    // at + start <= at + length <= recorded.size(), tune.begin + start <= tune.end.
+    const std::int64_t rm = SampleProducts(recorded.data() + at, tuneStart, start);
     if (rr <= 0 || mm <= 0 ||
         static_cast<double>(rm) / std::sqrt(static_cast<double>(rr) * static_cast<double>(mm)) <
             kTuneStartCorrelation)
