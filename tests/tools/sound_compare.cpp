@@ -545,7 +545,6 @@ struct ModelRenderings {
   const std::vector<std::int16_t>& Main() const { return aligned.front(); }
 };
 
-
 // Where the tune lies in the recording at or after `from` and before `limit`
 // (its start) when rendered at one alignment, or SIZE_MAX.
 // closest: where it looked most like the tune, found or not (SIZE_MAX: nowhere).
