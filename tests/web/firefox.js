@@ -121,6 +121,9 @@ async function nullSink() {
   }
   return {
     address: `unix:${socket}`,
+    // What the server said, and whether it still runs: for a failure's message.
+    state: () => `PulseAudio ${server.exitCode === null ? 'running' : `ended (${server.exitCode})`}` +
+      (log ? `, said: ${log.trim().split('\n').slice(-5).join(' | ')}` : ''),
     stop: () => {
       server.kill();
       fs.rmSync(dir, {recursive: true, force: true});

@@ -1042,7 +1042,12 @@ async function firefoxRun(url, {audio}) {
         // sweep); a key every few seconds until it is heard.
         const end = Date.now() + 40000;
         for (let presses = 1; loud === null; ++presses) {
-          if (Date.now() > end) fail(`${what}: the speaker was never heard, ${presses} keys later`);
+          if (Date.now() > end) {
+            const page = await browser.evaluate(`(() => { const p = Module.durixPage;
+              return \`the control says "\${document.getElementById('sound').textContent}", the context \${p.audio ? p.audio.context.state : 'not made'}\` +
+                \`\${p.audioFailed ? ', given up' : ''}, \${p.captured.length} chunks captured\`; })()`);
+            fail(`${what}: the speaker was never heard, ${presses} keys later: ${page}; ${sink.state()}`);
+          }
           await browser.key('Enter');
           loud = await until('the sweep', 3, heard).catch(() => null);
           what2 = `the sweep, the speaker started late, ${presses} keys later`;
