@@ -18,7 +18,7 @@ wt_poll "$WT_TIMEOUT" wt_window_size_is 2560 1600 || wt_fail "full screen is ${W
   wt_fail "shown at scale $WT_SCALE from $WT_LEFT,$WT_TOP, not 3 from 320,80"
 # The side panels come last, after the four opening discs.
 wt_wait_box_color 582 17 28 18 "$WT_LIGHT_RED"
-wt_shot
+wt_shot_screen
 "$tools/compare_opening" "$WT_DIR/screen.rgb" >"$WT_DIR/compare.txt" ||
   wt_fail "the opening screen differs: $(cat "$WT_DIR/compare.txt")"
 # The black around the picture: the corners, and just outside each edge.

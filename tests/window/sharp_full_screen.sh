@@ -16,7 +16,7 @@ wt_poll "$WT_TIMEOUT" wt_window_size_is 1920 1080 || wt_fail "full screen is ${W
   wt_fail "expected 1440x1080 at 240,0, read ${WT_PIC_W}x$WT_PIC_H at $WT_LEFT,$WT_TOP"
 # The side panels come last, after the four opening discs.
 wt_wait_box_color 582 17 28 18 "$WT_LIGHT_RED"
-wt_shot
+wt_shot_screen
 "$WT_CONVERT" "$WT_DIR/shot.png" -depth 8 "rgb:$WT_DIR/full.rgb"
 "$tools/compare_opening" --sharp "$WT_DIR/full.rgb" 1920 1080 >"$WT_DIR/compare.txt" ||
   wt_fail "the picture differs from the reference: $(cat "$WT_DIR/compare.txt")"

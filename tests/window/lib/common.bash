@@ -179,8 +179,16 @@ wt_window_size_is() {
 }
 
 # Takes a screenshot and keeps the game's screen as 640 x 480 pixels, one
-# per game pixel, 3 bytes each (RGB), row by row, in $WT_DIR/screen.rgb.
+# per game pixel, 3 bytes each (RGB), row by row, in $WT_DIR/screen.rgb
+# (tests/tools/screen_rgb.cpp: the tests poll with it several times a second).
 wt_shot() {
+  "$(dirname "$WT_BIN")/screen_rgb" "$WT_LEFT" "$WT_TOP" "$WT_PIC_W" "$WT_PIC_H" \
+    "$WT_DIR/screen.rgb" 2>/dev/null
+}
+
+# The same, and the whole screen besides in $WT_DIR/shot.png, for what lies
+# outside the picture; both from the one screenshot.
+wt_shot_screen() {
   "$WT_IMPORT" -window root "$WT_DIR/shot.png" 2>/dev/null || return 1
   "$WT_CONVERT" "$WT_DIR/shot.png" -crop "${WT_PIC_W}x$WT_PIC_H+$WT_LEFT+$WT_TOP" \
     +repage -sample 640x480! -depth 8 "rgb:$WT_DIR/screen.rgb"
@@ -196,11 +204,13 @@ wt_row_colors() {
 wt_color() { wt_row_colors "$1" "$2" 1; }
 
 # wt_box_color X Y W H: the most common colour other than black in a box of
-# game pixels (discs and swatches are patterns on black).
+# game pixels (discs and swatches are patterns on black); of two as common,
+# the greater in hex. The box's rows are read in one go, a line a row.
 wt_box_color() {
-  local y
-  for (( y = $2; y < $2 + $4; ++y )); do wt_row_colors "$1" "$y" "$3"; done |
-    grep -v '^000000$' | sort | uniq -c | sort -rn | awk 'NR == 1 { print $2 }'
+  od -An -v -tx1 -w1920 -j $(( $2 * 1920 )) -N $(( $4 * 1920 )) "$WT_DIR/screen.rgb" |
+    awk -v x="$1" -v w="$3" '
+      { for (i = x; i < x + w; ++i) { c = toupper($(3 * i + 1) $(3 * i + 2) $(3 * i + 3)); if (c != "000000") ++n[c] } }
+      END { for (c in n) if (n[c] > most || (n[c] == most && c > best)) { most = n[c]; best = c }; if (most) print best }'
 }
 
 wt_box_is() { wt_shot && [ "$(wt_box_color "$1" "$2" "$3" "$4")" = "$5" ]; }
@@ -286,18 +296,15 @@ wt_expect_still_running() {
 wt_disc_box() { echo "$(( 125 + 42 * $1 - 6 )) $(( 41 + 32 * $2 - 6 )) 12 12"; }
 
 # wt_disc_count COLOUR: how many cells of the last screenshot hold a disc of
-# COLOUR (read along the middle row of each disc).
+# COLOUR (read along the middle row of each disc; a row of the board in one go).
 wt_disc_count() {
-  local x y left top n=0
-  for (( x = 1; x <= 8; ++x )); do
-    for (( y = 1; y <= 8; ++y )); do
-      read -r left top _ <<<"$(wt_disc_box "$x" "$y")"
-      if wt_row_colors "$left" $(( top + 6 )) 12 | grep -qx "$1"; then n=$(( n + 1 )); fi
-    done
-  done
-  echo "$n"
+  local y
+  for (( y = 1; y <= 8; ++y )); do
+    od -An -v -tx1 -w1920 -j $(( (41 + 32 * y) * 1920 )) -N 1920 "$WT_DIR/screen.rgb"
+  done | awk -v colour="$1" '
+    { for (x = 1; x <= 8; ++x) for (i = 119 + 42 * x; i < 131 + 42 * x; ++i)
+        if (toupper($(3 * i + 1) $(3 * i + 2) $(3 * i + 3)) == colour) { ++n; break } }
+    END { print n + 0 }'
 }
-
-# wt_discs_at_least COLOUR N: a new screenshot shows N discs of COLOUR or more.
 wt_discs_at_least() { wt_shot && [ "$(wt_disc_count "$1")" -ge "$2" ]; }
 wt_face_point() { echo "$(( 112 + 42 * $1 )) $(( 32 + 32 * $2 ))"; }
