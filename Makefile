@@ -121,8 +121,11 @@ test-release-build:
 test-release-run:
 	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
+# The fuzzers first: they run for a set time however busy the processors
+# are, so they go while the timed tests wait, and the sanitizer's tests,
+# which can use both processors, come last.
 test-beside:
-	@nice -n 10 $(MAKE) --no-print-directory test-sanitize test-fuzz
+	@nice -n 10 $(MAKE) --no-print-directory test-fuzz test-sanitize
 
 # With clang, which builds the sanitized tests in half the time gcc takes.
 SAN_CXX ?= clang++-14
