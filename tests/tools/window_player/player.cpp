@@ -275,8 +275,13 @@ Player::TurnWatch Player::WatchTurn(Cell target, const Board& afterHuman) {
       lastKnown = known;
     }
     // A screen at rest longer than a pass takes (with its message perhaps
-    // never shown) that the rule cannot explain is wrong.
-    if (now > deadline || (lastKnown && now - watch.restSince > kLongestRest)) {
+    // never shown) that the rule cannot explain is wrong. A pass's message
+    // stays while its noise plays, which a busy machine may stretch (the
+    // page's timers above all) as it may hold up any screen.
+    const bool passShown = lastMessage == Message::kYouPass || lastMessage == Message::kIPass;
+    const auto longestRest = passShown ? std::chrono::duration<double>(kScreenSeconds)
+                                       : std::chrono::duration<double>(kLongestRest);
+    if (now > deadline || (lastKnown && now - watch.restSince > longestRest)) {
       std::string why =
           "no end of the turn after the human's move " + CellText(target) +
           " that the rule explains; the screen shows " + MessageName(message) +
