@@ -1045,7 +1045,8 @@ async function firefoxRun(url, {audio}) {
           if (Date.now() > end) {
             const page = await browser.evaluate(`(() => { const p = Module.durixPage;
               return \`the control says "\${document.getElementById('sound').textContent}", the context \${p.audio ? p.audio.context.state : 'not made'}\` +
-                \`\${p.audioFailed ? ', given up' : ''}, \${p.captured.length} chunks captured\`; })()`);
+                \`\${p.audioFailed ? ', given up' : ''}, \${p.captured.length} chunks captured, \${p.toneLog.length} tone changes;\` +
+                \` the speaker: \${p.speakerLog.slice(-12).join(', ')}\`; })()`);
             fail(`${what}: the speaker was never heard, ${presses} keys later: ${page}; ${sink.state()}`);
           }
           await browser.key('Enter');

@@ -40,6 +40,11 @@
   page.captured = [];
   // With ?capture: every tone change, [hz, the game's time in µs] (tests).
   page.toneLog = [];
+  // With ?capture: what the speaker did and when (ms), for a test's failure.
+  page.speakerLog = [];
+  const note = (what) => {
+    if (capturing) page.speakerLog.push(`${Math.round(performance.now())} ${what}`);
+  };
   const amplitude = () => (page.muted ? 0 : Math.trunc((kLoudestAmplitude * page.volume) / 100));
 
   // --- The speaker ----------------------------------------------------------
@@ -84,6 +89,7 @@
       new Promise((resolve) => setTimeout(() => resolve(false), kStartLimitMs)),
     ]);
     page.audioFailed = !started && page.audio === null;
+    note(started ? 'started' : page.audioFailed ? 'not started in time' : 'started late');
     page.showSound();
   }
 
@@ -107,6 +113,7 @@
     const audio = page.audio;
     if (audio === null || audio.resting) return;
     audio.resting = true;
+    note('rests');
     clearInterval(audio.observer);
     audio.context.suspend().catch(() => {});
   }
@@ -149,6 +156,7 @@
           return;
         }
         if (!resumed || audio.context.state !== 'running') {
+          note(`not woken (${resumed ? audio.context.state : 'no answer'})`);
           audio.refused = true;
           waking = null;
           return;
@@ -164,6 +172,7 @@
         audio.lastToneMs = performance.now();
         audio.resting = false;
         audio.refused = false;
+        note('woken');
         audio.observer = setInterval(() => watchSpeaker(audio), kObserveMs);
         if (document.hidden || !page.running) restSpeaker();
       })();
@@ -233,6 +242,7 @@
     page.audio.observer = setInterval(() => watchSpeaker(page.audio), kObserveMs);
     // Started late, after a try that gave up waiting: the game sounds from now.
     if (page.audioFailed) {
+      note('started late');
       page.audioFailed = false;
       page.showSound();
     }
