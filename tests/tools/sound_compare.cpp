@@ -23,15 +23,15 @@
 //
 // KEYs are typed ahead at program start, in xdotool's names (End, Return, ...);
 // or the keys and clicks come from a record of the run (made with --record).
-// --complete: exit 0 once the recording holds all the expected sound (for
-// waiting; with --tunes, once every tune is found), without comparing. --tunes: every tune that can
-// be judged (a disc's), found in the recording in order, each tone by frequency and length; the
-// silences between them also hold the time the computer took to think, which the game's own clock
-// leaves out. A tone under 3 ms (a click, the sweep, the pass noise), one under two whole cycles,
-// and one whose neighbour hides its edge cannot be judged: the comparison counts them and names
-// those of a disc's length. --check-reading: the reading tried on the ideal rendering of every
-// disc's tune the game can play. --read: the recording as it is read, tones and silences, for a
-// look.
+// --complete: exit 0 once the recording holds all the expected sound and ends
+// in silence (for waiting; with --tunes, once every tune is found), without comparing. --tunes:
+// every tune that can be judged (a disc's), found in the recording in order, each tone by frequency
+// and length; the silences between them also hold the time the computer took to think, which the
+// game's own clock leaves out. A tone under 3 ms (a click, the sweep, the pass noise), one under
+// two whole cycles, and one whose neighbour hides its edge cannot be judged: the comparison counts
+// them and names those of a disc's length. --check-reading: the reading tried on the ideal
+// rendering of every disc's tune the game can play. --read: the recording as it is read, tones and
+// silences, for a look.
 //
 // A machine that holds the game up past the sound's latency makes tone changes reach the audio
 // late, and the tunes they fall in are then really cut short. The program lists those changes
@@ -68,8 +68,11 @@ constexpr double kDurationToleranceMs = 1.0;
 // Exact zero samples in a row that make a silence; a sounding wave touches
 // zero only for a sample or two at its edges.
 constexpr int kSilentRun = 16;
-// What the recording must hold beyond the expected sound before it counts as complete.
+// What the recording must hold beyond the expected sound before it counts as
+// complete; and the silence it must end in, so that a run whose keys came
+// late, its sound later than the log's, counts only once its sound is over.
 constexpr double kCompleteMarginMs = 100;
+constexpr double kCompleteSilenceMs = 300;
 
 // The pitch noted for a sound too short to measure.
 constexpr double kUnknownHz = -1;
@@ -866,7 +869,11 @@ bool Complete(const std::vector<std::int16_t>& samples, const std::vector<Segmen
   if (first == samples.size() || expected.empty()) return false;
   const Segment& last = expected.back();
   const double needMs = last.startMs + last.lengthMs + kCompleteMarginMs;
-  return static_cast<double>(samples.size() - first) >= needMs * rate / 1000.0;
+  if (static_cast<double>(samples.size() - first) < needMs * rate / 1000.0) return false;
+  const auto silence = static_cast<std::size_t>(kCompleteSilenceMs * rate / 1000.0);
+  if (samples.size() - first < silence) return false;
+  return std::all_of(samples.end() - static_cast<std::ptrdiff_t>(silence), samples.end(),
+                     [](std::int16_t sample) { return sample == 0; });
 }
 
 bool Close(const Segment& recorded, const Segment& expected);

@@ -42,11 +42,24 @@ wt_read_geometry
 [ "$WT_SCALE" -eq 1 ] || wt_fail "the window opened at scale $WT_SCALE, not 1"
 wt_keys "${keys[@]}"
 
-# Until the computer's tune is over (its length does not depend on the
-# pitch); the record holds its tables only once the game is over.
+# The computer's answer on the screen, at rest: six discs (the opening's
+# four, the move's and the answer's), the same count in two looks half a
+# second apart. On a busy machine the keys may come late, and the recording
+# is then longer than the sound of keys typed ahead before the answer has
+# sounded.
+discs_seen=""
+answered() {
+  wt_shot || return 1
+  local discs=$(( $(wt_disc_count "$WT_LIGHT_CYAN") + $(wt_disc_count "$WT_LIGHT_RED") ))
+  local before=$discs_seen
+  discs_seen=$discs
+  [ "$discs" -ge 6 ] && [ "$discs" = "$before" ] || { sleep 0.4; return 1; }
+}
+wt_poll "$WT_TIMEOUT" answered || wt_fail "no answer from the computer"
+# Then until the answer's tune is over in the recording (its length does not
+# depend on the pitch); the record holds its tables only once the game is over.
 recording_complete() { "$compare" --complete "$audio" "${keys[@]}"; }
 wt_poll "$WT_TIMEOUT" recording_complete || wt_fail "the recording stays short of the expected tunes"
-wt_poll "$WT_TIMEOUT" wt_discs_at_least "$WT_LIGHT_RED" 2 || wt_fail "no answer from the computer"
 
 # Then to a normal end.
 wt_forfeit_to_end
