@@ -121,11 +121,8 @@ test-release-build:
 test-release-run:
 	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
-# The fuzzers first: they run for a set time however busy the processors
-# are, so they go while the timed tests wait, and the sanitizer's tests,
-# which can use both processors, come last.
 test-beside:
-	@nice -n 10 $(MAKE) --no-print-directory test-fuzz test-sanitize
+	@nice -n 10 $(MAKE) --no-print-directory test-sanitize test-fuzz
 
 # With clang, which builds the sanitized tests in half the time gcc takes.
 SAN_CXX ?= clang++-14
@@ -137,7 +134,7 @@ test-sanitize: deps
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'window|package'
 
-# Each fuzzer of fuzz/ for ten seconds (build/fuzz, clang): one that no longer
+# Each fuzzer of fuzz/ for ten seconds, side by side (build/fuzz, clang): one that no longer
 # builds or that crashes fails the proof. scripts/fuzz NAME SECONDS runs one longer.
 test-fuzz: DEPS += fuzz
 test-fuzz: deps
