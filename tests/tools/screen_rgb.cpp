@@ -19,21 +19,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
-
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
-
-int MaskShift(unsigned long mask) {
-  int shift = 0;
-  while (mask != 0 && (mask & 1) == 0) {
-    mask >>= 1;
-    ++shift;
-  }
-  return shift;
-}
-
-}  // namespace
+#include "x_screen.h"
 
 int main(int argc, char** argv) {
   if (argc != 6) {
@@ -63,13 +49,14 @@ int main(int argc, char** argv) {
   const int redShift = MaskShift(image->red_mask);
   const int greenShift = MaskShift(image->green_mask);
   const int blueShift = MaskShift(image->blue_mask);
-  std::vector<int> columns(kWidth);
-  for (int x = 0; x < kWidth; ++x) columns[x] = static_cast<int>((x + 0.5) * width / kWidth);
-  std::vector<unsigned char> rgb(kWidth * kHeight * 3);
+  std::vector<int> columns(kShotWidth);
+  for (int x = 0; x < kShotWidth; ++x)
+    columns[x] = static_cast<int>((x + 0.5) * width / kShotWidth);
+  std::vector<unsigned char> rgb(kShotWidth * kShotHeight * 3);
   unsigned char* out = rgb.data();
-  for (int y = 0; y < kHeight; ++y) {
-    const int row = static_cast<int>((y + 0.5) * height / kHeight);
-    for (int x = 0; x < kWidth; ++x) {
+  for (int y = 0; y < kShotHeight; ++y) {
+    const int row = static_cast<int>((y + 0.5) * height / kShotHeight);
+    for (int x = 0; x < kShotWidth; ++x) {
       const unsigned long pixel = XGetPixel(image, columns[x], row);
       *out++ = static_cast<unsigned char>((pixel & image->red_mask) >> redShift);
       *out++ = static_cast<unsigned char>((pixel & image->green_mask) >> greenShift);

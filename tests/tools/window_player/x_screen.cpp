@@ -15,16 +15,6 @@ int NoteXError(Display*, XErrorEvent*) {
   return 0;
 }
 
-// The position of a colour channel in a pixel, from its mask.
-int MaskShift(unsigned long mask) {
-  int shift = 0;
-  while (mask != 0 && (mask & 1) == 0) {
-    mask >>= 1;
-    ++shift;
-  }
-  return shift;
-}
-
 }  // namespace
 
 XScreen::~XScreen() {

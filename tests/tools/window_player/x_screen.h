@@ -9,6 +9,16 @@
 #include <cstdint>
 #include <vector>
 
+// The position of a colour channel in an X pixel, from its mask.
+inline int MaskShift(unsigned long mask) {
+  int shift = 0;
+  while (mask != 0 && (mask & 1) == 0) {
+    mask >>= 1;
+    ++shift;
+  }
+  return shift;
+}
+
 constexpr int kShotWidth = 640;
 constexpr int kShotHeight = 480;
 
