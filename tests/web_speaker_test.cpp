@@ -169,4 +169,27 @@ TEST(WebSpeaker, TheWorkletSoundsAsTheWindowDoes) {
   }
 }
 
+// The page's speaker resting and waking (page_sound.js), under node on a
+// virtual clock (tests/tools/speaker_wake.js): a device quick to start again
+// rests while silent; one slower than the page waits loses the key that woke
+// it, then stays awake, so that no later key is lost.
+TEST(WebSpeaker, ASpeakerSlowToWakeStaysAwake) {
+  const std::string node = FindNode();
+  if (node.empty()) GTEST_SKIP() << "no node to run the page's speaker with";
+  const std::string command = "'" + node + "' '" + DURIX_PAGE_DIR +
+                              "/../../../../tests/tools/speaker_wake.js' '" + DURIX_PAGE_DIR +
+                              "' 2>&1";
+  std::string output;
+  int status = -1;
+  if (std::FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+    status = pclose(pipe);
+  }
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("a quick device rests and wakes: ok"), std::string::npos) << output;
+  EXPECT_NE(output.find("a slow device wakes late and stays awake: ok"), std::string::npos)
+      << output;
+}
+
 }  // namespace

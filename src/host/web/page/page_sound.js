@@ -26,7 +26,8 @@
   const kVoicePc = 0;
   const kVoiceClean = 1;
 
-  // A speaker silent this long rests (its worklet suspended) until the next tone.
+  // A speaker silent this long rests (its worklet suspended) until the next
+  // tone; one that was slow to wake no longer rests.
   const kRestMs = 2000;
   // After a rest the clocks are compared this long before the next tone is placed.
   const kAwakeLookMs = 20;
@@ -147,8 +148,9 @@
     if (audio === null || !audio.resting || document.hidden) return waking;
     if (waking === null) {
       waking = (async () => {
+        const resuming = audio.context.resume().then(() => true, () => false);
         const resumed = await Promise.race([
-          audio.context.resume().then(() => true, () => false),
+          resuming,
           new Promise((resolve) => setTimeout(() => resolve(false), kWakeLimitMs)),
         ]);
         if (page.audio !== audio) {
@@ -159,6 +161,17 @@
           note(`not woken (${resumed ? audio.context.state : 'no answer'})`);
           audio.refused = true;
           waking = null;
+          // A device slow to start again (a busy machine) rather than a
+          // browser that refuses: once it answers, the speaker wakes, and no
+          // longer rests, or every rest would lose the next key's sound.
+          if (!resumed) {
+            resuming.then((ok) => {
+              if (!ok || page.audio !== audio || !audio.resting || audio.context.state !== 'running') return;
+              note('slow to wake: stays awake');
+              audio.stayAwake = true;
+              wakeSpeaker();
+            });
+          }
           return;
         }
         audio.leads = [];
@@ -183,7 +196,7 @@
   function watchSpeaker(audio) {
     const now = observeLead(audio);
     const silent = !audio.sounding && audio.lastFrame <= now.frame;
-    if (silent && performance.now() - audio.lastToneMs > kRestMs) restSpeaker();
+    if (silent && !audio.stayAwake && performance.now() - audio.lastToneMs > kRestMs) restSpeaker();
   }
 
   // Makes the speaker and starts it: page.audio once it runs. Whatever here
@@ -231,6 +244,7 @@
       lastToneMs: performance.now(),
       resting: false,
       refused: false,
+      stayAwake: false,
       observer: 0,
     };
     // The clocks are compared now and then while the page lives, and often
