@@ -127,7 +127,7 @@ test-beside:
 # With clang, which builds the sanitized tests in half the time gcc takes.
 SAN_CXX ?= clang++-14
 SAN_CC  ?= clang-14
-test-sanitize: DEPS += sanitize
+test-sanitize: DEPS += tests sanitize
 test-sanitize: deps
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDURIX_SANITIZE=ON -DDURIX_TESTS=ON \
 	  -DDURIX_BENCH=OFF -DCMAKE_CXX_COMPILER=$(SAN_CXX) -DCMAKE_C_COMPILER=$(SAN_CC)
