@@ -124,20 +124,28 @@ async function keyThatSounds(clock, page, hz) {
   await clock.advance(40);
 }
 
+// A speaker started on a quick device, sounded once, then silent long
+// enough to rest; why: what went wrong on the way, if anything.
+async function restedSpeaker() {
+  const clock = makeClock();
+  const device = {resumeMs: 5, contexts: []};
+  const {page, posted} = makePage(clock, device);
+  const started = page.waitForSpeaker();
+  await clock.advance(300);
+  await started;
+  if (page.audio === null) return {why: 'no speaker started'};
+  await keyThatSounds(clock, page, 440);
+  await clock.advance(3000);
+  const rested = page.audio.resting && device.contexts[0].state === 'suspended';
+  return {clock, device, page, posted, why: rested ? null : 'a silent speaker did not rest'};
+}
+
 const cases = {
   // A device that starts again at once: the speaker rests when silent and
   // wakes for the next key, which sounds.
   async 'a quick device rests and wakes'() {
-    const clock = makeClock();
-    const device = {resumeMs: 5, contexts: []};
-    const {page, posted} = makePage(clock, device);
-    const started = page.waitForSpeaker();
-    await clock.advance(300);
-    await started;
-    if (page.audio === null) return 'no speaker started';
-    await keyThatSounds(clock, page, 440);
-    await clock.advance(3000);
-    if (!page.audio.resting || device.contexts[0].state !== 'suspended') return 'a silent speaker did not rest';
+    const {clock, page, posted, why} = await restedSpeaker();
+    if (why) return why;
     const before = posted.length;
     await keyThatSounds(clock, page, 880);
     if (posted.length === before) return 'the key after a rest was not heard';
@@ -149,15 +157,8 @@ const cases = {
   // key that wakes it plays silent, but once the device answers the speaker
   // stays awake, and every later key sounds, however far apart they come.
   async 'a slow device wakes late and stays awake'() {
-    const clock = makeClock();
-    const device = {resumeMs: 5, contexts: []};
-    const {page, posted} = makePage(clock, device);
-    const started = page.waitForSpeaker();
-    await clock.advance(300);
-    await started;
-    await keyThatSounds(clock, page, 440);
-    await clock.advance(3000);
-    if (!page.audio.resting) return 'a silent speaker did not rest';
+    const {clock, device, page, posted, why} = await restedSpeaker();
+    if (why) return why;
     device.resumeMs = 800;
     await keyThatSounds(clock, page, 880);
     for (let key = 0; key < 4; ++key) {
