@@ -296,7 +296,8 @@ wt_expect_still_running() {
 wt_disc_box() { echo "$(( 125 + 42 * $1 - 6 )) $(( 41 + 32 * $2 - 6 )) 12 12"; }
 
 # wt_disc_count COLOUR: how many cells of the last screenshot hold a disc of
-# COLOUR (read along the middle row of each disc; a row of the board in one go).
+# COLOUR (read along the middle row of each disc, wt_disc_box's; a row of the
+# board in one go).
 wt_disc_count() {
   local y
   for (( y = 1; y <= 8; ++y )); do
@@ -306,5 +307,7 @@ wt_disc_count() {
         if (toupper($(3 * i + 1) $(3 * i + 2) $(3 * i + 3)) == colour) { ++n; break } }
     END { print n + 0 }'
 }
+
+# wt_discs_at_least COLOUR N: a new screenshot shows N discs of COLOUR or more.
 wt_discs_at_least() { wt_shot && [ "$(wt_disc_count "$1")" -ge "$2" ]; }
 wt_face_point() { echo "$(( 112 + 42 * $1 )) $(( 32 + 32 * $2 ))"; }
